@@ -6,16 +6,24 @@
 
 namespace vorlane {
 
-// A failure of the settings registry; its text is what the user's error handler gets.
+// A failure of the settings registry; its text is what the user's error handler gets. A failure
+// to read a value knows the line of the registry file that value came from (0: not from a file).
 class RegistryError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RegistryError(const std::string& text, int line = 0)
+        : std::runtime_error(text), line_(line)
+    {}
 
-    static RegistryError InvalidDataType(std::string_view valueName);
-    static RegistryError FailedToGetData(std::string_view valueName);
+    int Line() const { return line_; }
+
+    static RegistryError InvalidDataType(std::string_view valueName, int line = 0);
+    static RegistryError FailedToGetData(std::string_view valueName, int line = 0);
     static RegistryError FailedToSetData(std::string_view valueName);
     static RegistryError FailedToCreateKey(std::string_view keyPath);
+
+private:
+    int line_ = 0;
 };
 
 // The registry file cannot be read, parsed or saved. The text names the file, and the line
@@ -23,7 +31,7 @@ public:
 class RegistryFileError : public RegistryError
 {
 public:
-    using RegistryError::RegistryError;
+    explicit RegistryFileError(const std::string& text) : RegistryError(text) {}
 };
 
 } // namespace vorlane
