@@ -12,6 +12,13 @@ inline constexpr std::string_view kPermissionDeniedMessage =
     "privileges.";
 inline constexpr std::string_view kPermissionDeniedLogLine =
     "Error setting the local time: Permission denied.";
+// The system's time service keeps the clock by NTP: told once, as the two would fight.
+inline constexpr std::string_view kNtpKeepsClockMessage =
+    "This system already keeps its clock by NTP, so Vorlane does not set it: the two would only "
+    "fight over it. Switch off Vorlane's time synchronization, or NTP, to end this. You are told "
+    "this once.";
+inline constexpr std::string_view kNtpKeepsClockLogLine =
+    "Error setting the local time: the system keeps the clock by NTP.";
 
 // The message of a failed exchange with the time server, worded by how far it got (TimeState).
 // A time-out wins over a failure; a failure at a state without a sentence gives the first line
