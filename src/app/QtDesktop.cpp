@@ -151,9 +151,11 @@ void QtDesktop::UpdateTrayIcon(int image, const std::string& tip)
 {
     if (image != image_) {
         image_ = image;
-        tray_.setIcon(TrayIcon(image));
+        tray_.setIcon(icons_.Icon(image));
     }
-    tray_.setToolTip(Q(tip));
+    // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing.
+    if (const QString text = Q(tip); text != tray_.toolTip())
+        tray_.setToolTip(text);
 }
 
 void QtDesktop::RemoveTrayIcon()

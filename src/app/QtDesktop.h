@@ -2,6 +2,7 @@
 
 #include "app/Desktop.h"
 #include "app/DesktopNotifier.h"
+#include "app/TrayImages.h"
 
 #include <QAction>
 #include <QAudioOutput>
@@ -71,6 +72,7 @@ private:
     QMenu checkNowMenu_;
     std::vector<std::string> checkNowEntries_;
     std::array<QAction*, kMenuCommandCount> actions_{};
+    TrayIcons icons_;
     int image_ = -1;
     std::unique_ptr<QAudioOutput> audioOutput_; // outlives the player that plays through it
     std::unique_ptr<QMediaPlayer> player_;

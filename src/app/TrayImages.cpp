@@ -107,4 +107,12 @@ QIcon TrayIcon(int index)
     return icon;
 }
 
+const QIcon& TrayIcons::Icon(int index)
+{
+    auto& icon = icons_.at(static_cast<std::size_t>(index));
+    if (icon.isNull())
+        icon = TrayIcon(index);
+    return icon;
+}
+
 } // namespace vorlane

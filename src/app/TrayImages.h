@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <array>
 
 namespace vorlane {
 
@@ -12,6 +13,19 @@ namespace vorlane {
 inline constexpr int kTrayImageCount = 11;
 
 QImage TrayImage(int index, int size, qreal devicePixelRatio = 1.0);
+// A new icon of the picture at every size a tray asks for.
 QIcon TrayIcon(int index);
+
+// The tray's icons, each drawn when it is first shown and kept: a frame of the waving only
+// selects one, so the waving neither paints nor allocates, and the tray gets the same icon (and
+// its cached pixmaps) every time instead of a new one that piles up behind it.
+class TrayIcons
+{
+public:
+    const QIcon& Icon(int index);
+
+private:
+    std::array<QIcon, kTrayImageCount> icons_;
+};
 
 } // namespace vorlane

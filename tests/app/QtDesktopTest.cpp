@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace vorlane {
 namespace {
@@ -185,6 +186,25 @@ TEST(TrayImages, ElevenDistinctPicturesAtEverySize)
     }
     EXPECT_EQ(TrayImage(2, 16, 2.0).size(), QSize(32, 32)) << "drawn for high-density screens";
     EXPECT_FALSE(TrayIcon(0).availableSizes().isEmpty());
+}
+
+// A tray holds on to every icon it was given (pixmaps cached per icon, on the X server or over
+// D-Bus): a wave that gives it a new icon every frame makes the program grow while mail waits.
+TEST(QtDesktop, WavingShowsTheSameSixIconsOverAndOver)
+{
+    QtDesktop desktop;
+    desktop.AddTrayIcon(0, "You have 3 new mail messages");
+    std::set<qint64> iconsShown;
+    for (int wave = 0; wave < 100; ++wave)
+        for (int frame = 2; frame <= 7; ++frame) {
+            desktop.UpdateTrayIcon(frame, "You have 3 new mail messages");
+            iconsShown.insert(desktop.Tray().icon().cacheKey());
+        }
+    EXPECT_EQ(iconsShown.size(), 6u);
+    desktop.UpdateTrayIcon(0, "No new mail");
+    desktop.UpdateTrayIcon(2, "You have 3 new mail messages");
+    EXPECT_EQ(iconsShown.count(desktop.Tray().icon().cacheKey()), 1u) << "frame 2 drawn again";
+    EXPECT_EQ(desktop.Tray().toolTip().toStdString(), "You have 3 new mail messages");
 }
 
 } // namespace
