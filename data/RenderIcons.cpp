@@ -4,7 +4,7 @@
 //     vorlane_render_icons OUTPUT_FOLDER SIZE...
 //
 // writes OUTPUT_FOLDER/<size>x<size>/apps/vorlane.png for every size.
-#include "app/TrayImages.h"
+#include "desktop/TrayImages.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/EntrySocket.h"
 #include "app/NetworkWait.h"
-#include "app/TrayStatus.h"
+#include "desktop/TrayStatus.h"
 #include "config/PasswordStore.h"
 #include "mail/MailErrorReport.h"
 #include "net/PeerCertificate.h"

@@ -5,7 +5,7 @@
 #include "mail/HeaderCacheStore.h"
 #include "mail/MailMessage.h"
 #include "mail/MailServer.h"
-#include "mail/Pop3Dialogue.h"
+#include "mail/pop3/Pop3Dialogue.h"
 #include "mail/imap/ImapDialogue.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "app/ProtocolForm.h"
 
 #include "app/Application.h"
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/Finally.h"
 #include "config/Migration.h"
 #include "config/RegistryError.h"

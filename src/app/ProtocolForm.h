@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/ActivityLog.h"
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 #include "app/ImapWatches.h"
 #include "app/MailPoll.h"
 #include "app/NetworkWait.h"
 #include "app/TimeSynchronization.h"
-#include "app/TrayStatus.h"
+#include "desktop/TrayStatus.h"
 #include "config/RegistryStore.h"
 #include "config/Settings.h"
 #include "mail/HeaderCacheStore.h"

@@ -1,10 +1,10 @@
 #include "app/TimeSynchronization.h"
 
 #include "app/ActivityLog.h"
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 #include "app/Finally.h"
 #include "app/NetworkWait.h"
-#include "app/TrayStatus.h"
+#include "desktop/TrayStatus.h"
 #include "config/RegistryStore.h"
 #include "timesync/ClockSetter.h"
 #include "timesync/LocalClock.h"

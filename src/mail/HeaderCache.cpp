@@ -1,6 +1,6 @@
 #include "mail/HeaderCache.h"
 
-#include "mail/UniqueIdListing.h"
+#include "mail/pop3/UniqueIdListing.h"
 #include "util/BackslashEscapes.h"
 
 namespace vorlane {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mail/MailFailure.h"
-#include "mail/Pop3Step.h"
+#include "mail/pop3/Pop3Step.h"
 #include "mail/imap/ImapStep.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // What the running program does with a command a later start hands over.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/ControllerFixture.h"
 #include "servers/ScriptedServer.h"
 

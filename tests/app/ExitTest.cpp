@@ -1,7 +1,7 @@
 // "E&xit" while a pass waits: the pass runs to its end, every window it shows from then on
 // closes at once, then the program ends. A program of its own: the exit cannot be taken back.
 #include "app/ControllerFixture.h"
-#include "app/QtDesktop.h"
+#include "desktop/QtDesktop.h"
 #include "servers/ScriptedServer.h"
 #include "timesync/RecordingClockSetter.h"
 

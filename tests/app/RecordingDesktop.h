@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
-#include "app/Desktop.h"
+#include "desktop/Desktop.h"
 
 #include <functional>
 #include <ostream>

@@ -10,7 +10,7 @@
 #include "Reads.h"
 #include "Require.h"
 #include "mail/HeaderCache.h"
-#include "mail/Pop3Dialogue.h"
+#include "mail/pop3/Pop3Dialogue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The eleven tray pictures side by side, at 16 and at 32 pixels, on a light and a dark panel.
 #include "Gallery.h"
-#include "app/TrayImages.h"
+#include "desktop/TrayImages.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 #include "mail/HeaderCache.h"
 
 #include "mail/HeaderCacheStore.h"
-#include "mail/UniqueIdListing.h"
+#include "mail/pop3/UniqueIdListing.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
