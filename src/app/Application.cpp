@@ -1,15 +1,8 @@
 #include "app/Application.h"
 
-#include <atomic>
 #include <exception>
 
 namespace vorlane {
-
-namespace {
-
-std::atomic<bool> exitRequested{false};
-
-} // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -30,21 +23,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
             handler_({});
     }
     return false;
-}
-
-bool ExitRequested()
-{
-    return exitRequested;
-}
-
-void RequestExit()
-{
-    exitRequested = true;
-}
-
-void ForgetExitRequest()
-{
-    exitRequested = false;
 }
 
 } // namespace vorlane

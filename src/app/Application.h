@@ -20,10 +20,4 @@ private:
     std::function<void(const std::string&)> handler_;
 };
 
-// Set once the user chose "E&xit": modal windows shown from then on close at once.
-bool ExitRequested();
-void RequestExit();
-// Forgets the request: for a process that runs a new controller after one has exited (tests).
-void ForgetExitRequest();
-
 } // namespace vorlane

@@ -5,8 +5,8 @@
 #include "mail/HeaderCacheStore.h"
 #include "mail/MailMessage.h"
 #include "mail/MailServer.h"
-#include "mail/pop3/Pop3Dialogue.h"
 #include "mail/imap/ImapDialogue.h"
+#include "mail/pop3/Pop3Dialogue.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -1,8 +1,7 @@
 #include "app/ProtocolForm.h"
 
-#include "app/Application.h"
-#include "cli/CommandLine.h"
 #include "app/Finally.h"
+#include "app/InstanceCommands.h"
 #include "config/Migration.h"
 #include "config/RegistryError.h"
 #include "config/SettingsStore.h"
@@ -40,11 +39,11 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       time_(ClientSocket, wait_, log_,
             {tray_, desktop_, store_, environment.clock, environment.timePort}),
       watches_(environment.passwords, [this](const std::string& text) { log_.LogMessage(text); }),
+      gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
+            environment.quit ? environment.quit : [] { QCoreApplication::quit(); }),
       startupProblems_(std::move(environment.startupProblems))
 {
     connect(&watches_, &ImapWatches::newsArrived, this, &TProtocolForm::MailboxNews);
-    IntervalTimer.setInterval(60000);
-    connect(&IntervalTimer, &QTimer::timeout, this, &TProtocolForm::IntervalTimerTimer);
     if (!environment.extraCaCertificates.isEmpty())
         ClientSocket.AddCaCertificates(environment.extraCaCertificates);
 }
@@ -78,7 +77,9 @@ void TProtocolForm::FormCreate()
         desktop_.ShowMessage(problem);
     if (firstStart)
         RunStep([this] { OpenSettings(); });
+    // With the settings dialog of a first start open, the first pass waits for its end.
     RunStep([this] { IntervalTimerTimer(); });
+    gate_.StartTicking();
 }
 
 void TProtocolForm::FormDestroy()
@@ -90,32 +91,11 @@ void TProtocolForm::FormDestroy()
 
 void TProtocolForm::ExitMenuItemClick()
 {
-    exitRequested_ = true;
-    RequestExit();
-    // Windows open now close at once; the work that opened them then runs to its end.
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        modal->close();
-        if (QApplication::activeModalWidget() == modal)
-            break;
-    }
-    EndOfWork();
-}
-
-void TProtocolForm::EndOfWork()
-{
-    if (exitRequested_ && busy_ == 0)
-        QCoreApplication::quit();
-    else if (busy_ == 0 && !waitingCommands_.empty())
-        // From the event loop, not from the clean-up of the work that just ended.
-        QTimer::singleShot(0, this, [this] {
-            for (const auto& word : std::exchange(waitingCommands_, {}))
-                CarryOutCommand(word);
-        });
-    else if (busy_ == 0 && !settingsOpen_ && !newsOf_.empty())
-        QTimer::singleShot(0, this, [this] {
-            if (busy_ == 0 && !settingsOpen_ && !newsOf_.empty())
-                PollNews();
-        });
+    // Nothing begins any more; the windows open now close at once, and the work that opened
+    // them runs to its end.
+    gate_.RequestExit();
+    desktop_.CloseWindows();
+    watches_.Pause();
 }
 
 void TProtocolForm::CarryOutCommand(const std::string& word)
@@ -126,13 +106,11 @@ void TProtocolForm::CarryOutCommand(const std::string& word)
     } else if (word == kStopWavingWord) {
         if (Waving())
             StopWavingMenuItemClick();
-    } else if (busy_ > 0) {
-        waitingCommands_.push_back(word);
     } else if (word == kSettingsWord) {
-        if (settingsOpen_)
+        if (gate_.Running(Work::Settings))
             desktop_.RaiseOpenWindow();
         else
-            SettingsMenuItemClick();
+            gate_.WhenFree(Work::Settings, [this] { OpenSettings(); });
     } else if (word == kCheckNowWord) {
         ChecknowMenuItemClick(-1);
     }
@@ -140,15 +118,11 @@ void TProtocolForm::CarryOutCommand(const std::string& word)
 
 void TProtocolForm::IntervalTimerTimer()
 {
-    IntervalTimer.stop();
-    SetMenuItemsEnabled(false);
-    ++busy_;
-    const Finally restore([this] {
-        SetMenuItemsEnabled(true);
-        StartIntervalTimer();
-        --busy_;
-        EndOfWork();
-    });
+    gate_.Run(Work::Tick, [this] { Tick(); });
+}
+
+void TProtocolForm::Tick()
+{
     if (IsNetworkAvailable()) {
         watches_.Resume();
         CheckMail();
@@ -160,34 +134,15 @@ void TProtocolForm::IntervalTimerTimer()
     }
 }
 
-void TProtocolForm::RunCommandWork(const std::function<void()>& work)
-{
-    SetMenuItemsEnabled(false);
-    IntervalTimer.stop();
-    tray_.StopWavingForWork();
-    ++busy_;
-    const Finally restore([this] {
-        StartIntervalTimer();
-        SetMenuItemsEnabled(true);
-        --busy_;
-        EndOfWork();
-    });
-    work();
-}
-
-void TProtocolForm::StartIntervalTimer()
-{
-    if (!settingsOpen_)
-        IntervalTimer.start();
-}
-
 void TProtocolForm::ChecknowMenuItemClick(int tag)
 {
-    RunCommandWork([this, tag] { CheckNow(tag); });
+    gate_.Run(
+        Work::CheckNow, [this, tag] { CheckNow(tag); }, std::to_string(tag));
 }
 
 void TProtocolForm::CheckNow(int tag)
 {
+    tray_.StopWavingForWork();
     if (tag == -1) {
         for (auto& entry : MailServers_)
             entry.ResetSchedule();
@@ -238,19 +193,11 @@ void TProtocolForm::MailboxNews(const std::string& entryName)
     if (std::find(newsOf_.begin(), newsOf_.end(), entryName) == newsOf_.end())
         newsOf_.push_back(entryName);
     // Work in progress or an open settings dialog first: their end takes the news up.
-    if (busy_ == 0 && !settingsOpen_)
-        PollNews();
+    gate_.Run(Work::FolderNews, [this] { PollNews(); });
 }
 
 void TProtocolForm::PollNews()
 {
-    SetMenuItemsEnabled(false);
-    ++busy_;
-    const Finally restore([this] {
-        SetMenuItemsEnabled(true);
-        --busy_;
-        EndOfWork();
-    });
     newMailOfPass_.clear();
     const auto news = std::exchange(newsOf_, {});
     if (!IsNetworkAvailable())
@@ -384,7 +331,7 @@ void TProtocolForm::LoadSettings()
     }
     BuildCheckNowMenu();
     SelectDefaultItem(PopupMenu, settings.IconClickAction);
-    desktop_.UpdateMenu(PopupMenu);
+    UpdateMenu();
     TellSettingsProblem(problem);
 }
 
@@ -410,23 +357,18 @@ void TProtocolForm::BuildCheckNowMenu()
     if (MailServers_.size() >= 2)
         for (const auto& entry : MailServers_)
             PopupMenu.checkNowEntries.push_back(entry.Name);
-    desktop_.UpdateMenu(PopupMenu);
+    UpdateMenu();
+}
+
+void TProtocolForm::UpdateMenu()
+{
+    gate_.SetMenu(PopupMenu,
+                  {!MailServers_.empty(), settings.SyncronizeTime, settings.StartClient, Waving()});
 }
 
 void TProtocolForm::ClearMailServers()
 {
     MailServers_.clear();
-}
-
-void TProtocolForm::SetMenuItemsEnabled(bool enabled)
-{
-    PopupMenu[MenuCommand::Settings].enabled = enabled && !settingsOpen_;
-    PopupMenu[MenuCommand::Checknow].enabled = enabled;
-    PopupMenu.checkNowSubmenuEnabled = enabled;
-    PopupMenu[MenuCommand::SynchronizeTime].enabled = enabled && settings.SyncronizeTime;
-    // A check mark, not the enabled state: ticked while the mail program starts on new mail.
-    PopupMenu[MenuCommand::StartMailClient].checked = enabled && settings.StartClient;
-    desktop_.UpdateMenu(PopupMenu);
 }
 
 bool TProtocolForm::IsNetworkAvailable()
@@ -452,28 +394,23 @@ void TProtocolForm::ShowPausedState()
 
 void TProtocolForm::TrayRightButtonUp()
 {
-    const bool working = busy_ > 0;
-    PopupMenu[MenuCommand::Checknow].enabled = !MailServers_.empty() && !working;
-    PopupMenu[MenuCommand::SynchronizeTime].enabled = settings.SyncronizeTime && !working;
-    PopupMenu[MenuCommand::StartMailClient].enabled = settings.StartClient;
-    desktop_.UpdateMenu(PopupMenu);
+    gate_.ShowMenu();
 }
 
 void TProtocolForm::PopupMenuPopup()
 {
-    PopupMenu[MenuCommand::StopWaving].enabled = Waving();
-    desktop_.UpdateMenu(PopupMenu);
+    gate_.SetWaving(Waving());
 }
 
 void TProtocolForm::TrayDoubleClick()
 {
     switch (static_cast<DoubleClickAction>(settings.IconClickAction)) {
     case DoubleClickAction::CheckMail:
-        if (PopupMenu[MenuCommand::Checknow].enabled)
+        if (gate_.Menu()[MenuCommand::Checknow].enabled)
             ChecknowMenuItemClick(-1); // "&All", or "Check now" itself: every entry
         break;
     case DoubleClickAction::SynchronizeTime:
-        if (PopupMenu[MenuCommand::SynchronizeTime].enabled)
+        if (gate_.Menu()[MenuCommand::SynchronizeTime].enabled)
             SynchronizeTimeMenuItemClick();
         break;
     case DoubleClickAction::StartMailClient:
@@ -495,7 +432,7 @@ void TProtocolForm::TrayDoubleClick()
 
 void TProtocolForm::MenuCommandClick(MenuCommand command)
 {
-    if (!PopupMenu[command].enabled)
+    if (!gate_.Menu()[command].enabled)
         return;
     switch (command) {
     case MenuCommand::About:
@@ -525,44 +462,45 @@ void TProtocolForm::MenuCommandClick(MenuCommand command)
 
 void TProtocolForm::AboutMenuItemClick()
 {
-    PopupMenu[MenuCommand::About].enabled = false;
-    desktop_.UpdateMenu(PopupMenu);
-    const Finally restore([this] {
-        PopupMenu[MenuCommand::About].enabled = true;
-        desktop_.UpdateMenu(PopupMenu);
-    });
-    desktop_.ShowAbout();
+    if (gate_.Begin(Work::About))
+        desktop_.OpenAbout([this] { gate_.End(Work::About); });
 }
 
 void TProtocolForm::SettingsMenuItemClick()
 {
-    // A new or changed entry is polled right away, not a minute later.
-    if (OpenSettings())
-        IntervalTimerTimer();
+    OpenSettings();
 }
 
-bool TProtocolForm::OpenSettings()
+void TProtocolForm::OpenSettings()
 {
-    IntervalTimer.stop();
-    settingsOpen_ = true;
-    PopupMenu[MenuCommand::Settings].enabled = false;
-    desktop_.UpdateMenu(PopupMenu);
-    // Whatever the dialog or the reload does, the menu item and the minute tick come back; a
-    // command run while the dialog was open leaves both to the dialog's end.
-    const Finally restore([this] {
-        settingsOpen_ = false;
-        PopupMenu[MenuCommand::Settings].enabled = busy_ == 0;
-        desktop_.UpdateMenu(PopupMenu);
-        if (busy_ == 0)
-            IntervalTimer.start();
+    if (!gate_.Begin(Work::Settings)) {
+        if (gate_.Running(Work::Settings))
+            desktop_.RaiseOpenWindow();
+        return;
+    }
+    desktop_.OpenSettings([this](bool accepted) {
+        if (gate_.ExitRequested()) {
+            gate_.End(Work::Settings); // closed by the exit: nothing is read any more
+            return;
+        }
+        // A pass that runs now uses the entries: they are read anew after it.
+        gate_.Run(Work::SettingsReload, [this] { ReloadSettings(); });
+        // A new or changed entry is polled right away, not a minute later.
+        if (accepted)
+            IntervalTimerTimer();
     });
-    const bool accepted = desktop_.ShowSettings();
+}
+
+void TProtocolForm::ReloadSettings()
+{
+    // Whatever the reload does, the dialog counts as closed afterwards, and the minute tick
+    // comes a full minute after that.
+    const Finally closed([this] { gate_.End(Work::Settings); });
     LoadSettings();
     if (IsNetworkAvailable())
         tray_.UpdateTrayStatus(tray_.TrayMailCount());
     else
         ShowPausedState();
-    return accepted;
 }
 
 void TProtocolForm::StartMailClientMenuItemClick()
@@ -587,11 +525,18 @@ void TProtocolForm::NotificationActionInvoked(NotificationAction action)
 void TProtocolForm::StopWavingMenuItemClick()
 {
     tray_.StopWavingMenuItemClick();
+    gate_.SetWaving(false);
 }
 
 void TProtocolForm::SynchronizeTimeMenuItemClick()
 {
-    RunCommandWork([this] { time_.SynchronizeNow(settings); });
+    gate_.Run(Work::SynchronizeNow, [this] { SynchronizeNow(); });
+}
+
+void TProtocolForm::SynchronizeNow()
+{
+    tray_.StopWavingForWork();
+    time_.SynchronizeNow(settings);
 }
 
 } // namespace vorlane

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/ActivityLog.h"
-#include "desktop/Desktop.h"
 #include "app/ImapWatches.h"
 #include "app/MailPoll.h"
 #include "app/NetworkWait.h"
 #include "app/TimeSynchronization.h"
-#include "desktop/TrayStatus.h"
+#include "app/WorkGate.h"
 #include "config/RegistryStore.h"
 #include "config/Settings.h"
+#include "desktop/Desktop.h"
+#include "desktop/TrayStatus.h"
 #include "mail/HeaderCacheStore.h"
 #include "mail/MailMessage.h"
 #include "mail/MailServer.h"
@@ -16,7 +17,6 @@
 
 #include <QObject>
 #include <QSslCertificate>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,10 +27,11 @@ namespace vorlane {
 class ClockSetter;
 class PasswordStore;
 
-// The hidden controller: it owns the minute tick, the one client socket, the mail server
-// entries, the loaded settings and the tray menu, and runs the check cycle. The mail poll, the
-// time synchronization and the tray status are parts of their own that it delegates to.
-// Everything happens on the GUI thread; long work waits in a nested event loop.
+// The hidden controller: it owns the one client socket, the mail server entries and the loaded
+// settings, and runs the check cycle. Every piece of work begins and ends through its work
+// gate, which owns the minute tick, the menu's states and the work that waits. The mail poll,
+// the time synchronization and the tray status are parts of their own that it delegates to.
+// Everything happens on the GUI thread; a conversation waits in a nested event loop.
 class TProtocolForm : public QObject, public DesktopHandler
 {
     Q_OBJECT
@@ -52,6 +53,8 @@ public:
         PasswordStore* passwords = nullptr;
         // Where the header caches of the mailboxes live.
         std::filesystem::path cacheFolder = HeaderCacheStore::DefaultFolder();
+        // Ends the program (QCoreApplication::quit when not given).
+        std::function<void()> quit = {};
     };
 
     explicit TProtocolForm(Environment environment, QObject* parent = nullptr);
@@ -63,13 +66,14 @@ public:
     void FormCreate();
     void FormDestroy();
 
-    // "E&xit": a pass that is waiting runs to its end, then the program ends.
+    // "E&xit": the windows close; a pass that is waiting runs to its end, then the program ends.
     void ExitMenuItemClick();
-    bool ExitRequested() const { return exitRequested_; }
+    bool ExitRequested() const { return gate_.ExitRequested(); }
     // The IMAP entry's folder is watched: its server will tell of new mail at once.
     bool WatchingFolderOf(const std::string& entryName) const { return watches_.Idling(entryName); }
 
-    // The minute tick: a pass over the due entries, then the clock when it is due.
+    // The minute tick: a pass over the due entries, then the clock when it is due; it waits
+    // while other work keeps it waiting.
     void IntervalTimerTimer();
     // "Check &now" and its submenu: tag -1 polls every entry, 0..n-1 the entry at that position.
     void ChecknowMenuItemClick(int tag) override;
@@ -102,7 +106,8 @@ public:
     const TrayStatus& Tray() const { return tray_; }
     bool Waving() const { return tray_.Waving(); }
     // The minute tick runs (it is off during work and while the settings dialog is open).
-    bool Ticking() const { return IntervalTimer.isActive(); }
+    bool Ticking() const { return gate_.Ticking(); }
+    const WorkGate& Gate() const { return gate_; }
     int ConnectionTimeoutMilliseconds() const { return wait_.TimeoutMilliseconds(); }
     // A conversation is under way: the time-out runs or the socket is open.
     bool Conversing() const { return wait_.Running() || ClientSocket.Active(); }
@@ -125,14 +130,14 @@ private:
     void StartMailClient(const std::string& commandLine);
     void BuildCheckNowMenu();
     void ClearMailServers();
-    void SetMenuItemsEnabled(bool enabled);
     bool IsNetworkAvailable();
     void ShowPausedState();
 
-    // A menu command that works on the socket: the work commands, the minute tick and the
-    // waving stop meanwhile, and come back whatever ends the work.
-    void RunCommandWork(const std::function<void()>& work);
+    // The work of the minute tick.
+    void Tick();
+    // "Check now" and "Synchronize time": the waving stops meanwhile; the end decides anew.
     void CheckNow(int tag);
+    void SynchronizeNow();
     // One entry of a pass: polled, and its news announced or its failure reported.
     void PollEntry(TMailServer& entry);
     // The tray and the desktop notification after the entries of a pass.
@@ -141,14 +146,14 @@ private:
     // the work in progress or the settings dialog ends.
     void MailboxNews(const std::string& entryName);
     void PollNews();
-    // The minute tick goes on, unless the settings dialog is open: its closing starts it.
-    void StartIntervalTimer();
     // Runs one start-up step; a failure goes to ApplicationException.
     void RunStep(const std::function<void()>& step);
-    // The end of a tick or command; a requested exit happens now.
-    void EndOfWork();
-    // The settings dialog, then the settings loaded anew; true when closed with OK.
-    bool OpenSettings();
+    // The settings dialog; once it is closed and no conversation runs, the settings are loaded
+    // anew, and after OK the entries are polled. An open dialog comes to the front instead.
+    void OpenSettings();
+    void ReloadSettings();
+    // The menu's states after a change of the settings or of the waving.
+    void UpdateMenu();
     // Tells the user, in the message window, what keeps the settings from being used, unless
     // the very same was told before.
     void TellSettingsProblem(const std::string& text);
@@ -158,20 +163,16 @@ private:
     Settings settings;
     ActivityLog log_;
     std::vector<TMailServer> MailServers_;
-    PopupMenuState PopupMenu;
-    QTimer IntervalTimer;
+    PopupMenuState PopupMenu; // the entries and the default item; the gate adds the states
     vorlane::ClientSocket ClientSocket;
     NetworkWait wait_;
     TrayStatus tray_;
     MailPoll mail_;
     TimeSynchronization time_;
     ImapWatches watches_;
+    WorkGate gate_;
 
-    bool exitRequested_ = false;
-    bool settingsOpen_ = false;
-    int busy_ = 0;
     std::vector<std::string> startupProblems_;
-    std::vector<std::string> waitingCommands_;
     std::vector<std::string> newsOf_; // entries whose folders reported news not polled yet
     std::vector<EntryWithNewMail> newMailOfPass_; // for the pass's desktop notification
     std::string toldSettingsProblem_;

@@ -1,11 +1,11 @@
 #include "app/TimeSynchronization.h"
 
 #include "app/ActivityLog.h"
-#include "desktop/Desktop.h"
 #include "app/Finally.h"
 #include "app/NetworkWait.h"
-#include "desktop/TrayStatus.h"
 #include "config/RegistryStore.h"
+#include "desktop/Desktop.h"
+#include "desktop/TrayStatus.h"
 #include "timesync/ClockSetter.h"
 #include "timesync/LocalClock.h"
 #include "timesync/SetClock.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/InstanceCommands.h"
+
 #include <string>
 #include <vector>
 
@@ -30,11 +32,5 @@ struct StartCommand
 
 // Reads the arguments (the first is the program's name).
 StartCommand ParseCommandLine(const std::vector<std::string>& arguments);
-
-// The instance words, as InstanceWord gives them.
-inline constexpr const char* kSettingsWord = "settings";
-inline constexpr const char* kCheckNowWord = "check-now";
-inline constexpr const char* kStopWavingWord = "stop-waving";
-inline constexpr const char* kQuitWord = "quit";
 
 } // namespace vorlane

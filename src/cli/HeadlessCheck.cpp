@@ -31,9 +31,10 @@ public:
     void ShowMessage(const std::string&) override {}
     void ShowNewMailMessage(const std::string&, const MailMessageList*, bool, int) override {}
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>&) override {}
-    bool ShowSettings() override { return false; }
+    void OpenSettings(std::function<void(bool)> closed) override { closed(false); }
     void RaiseOpenWindow() override {}
-    void ShowAbout() override {}
+    void OpenAbout(std::function<void()> closed) override { closed(); }
+    void CloseWindows() override {}
     bool OfferCertificateTrust(const std::string&, const std::string&) override { return false; }
     void Beep() override {}
     void PlayWaveFile(const std::string&) override {}

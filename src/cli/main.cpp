@@ -101,16 +101,12 @@ int main(int argc, char** argv)
         [&](const std::string& text) { controller.ApplicationException(text); });
     desktop.SetHandler(&controller);
     desktop.SetDialogs(
-        [&] {
+        [&]() -> QDialog* {
             vorlane::SettingsFormServices services;
             services.passwords = &passwords;
-            vorlane::TSettingsForm form(store, std::move(services));
-            return form.exec() == QDialog::Accepted;
+            return new vorlane::TSettingsForm(store, std::move(services));
         },
-        [] {
-            vorlane::TAboutForm form;
-            form.exec();
-        });
+        []() -> QDialog* { return new vorlane::TAboutForm; });
     vorlane::InstanceChannel channel;
     if (lock == vorlane::SingleInstance::Lock::Acquired)
         channel.Listen(socket, [&](const std::string& word) { controller.CarryOutCommand(word); });

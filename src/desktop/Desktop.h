@@ -4,6 +4,7 @@
 #include "mail/MailMessage.h"
 #include "mail/NewMailNotice.h"
 
+#include <functional>
 #include <string>
 
 namespace vorlane {
@@ -41,8 +42,8 @@ public:
     virtual void RemoveTrayIcon() = 0;
     virtual void UpdateMenu(const PopupMenuState& menu) = 0;
 
-    // The message window with a message alone; returns when the user has closed it (at once
-    // once exit was requested).
+    // The message window with a message alone; returns when the user has closed it. The tray
+    // and its menu are served while it is open.
     virtual void ShowMessage(const std::string& text) = 0;
     // The new-mail window, with the headers when given. Without auto-hide it returns when the
     // user has closed it; with auto-hide also after autoHideSeconds.
@@ -50,11 +51,16 @@ public:
                                     bool autoHide, int autoHideSeconds) = 0;
     // New mail of one pass as a desktop notification, replacing the pass before's.
     virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) = 0;
-    // The settings dialog; true when the user closed it with OK.
-    virtual bool ShowSettings() = 0;
+    // The settings dialog, shown without waiting for it: closed gets whether the user closed it
+    // with OK. The tray and its menu are served while it is open.
+    virtual void OpenSettings(std::function<void(bool accepted)> closed) = 0;
     // Brings the window that is open now to the front (a later start asked for it).
     virtual void RaiseOpenWindow() = 0;
-    virtual void ShowAbout() = 0;
+    // The about box, shown without waiting for it; closed when the user closed it.
+    virtual void OpenAbout(std::function<void()> closed) = 0;
+    // The program ends: every window open now closes at once (as if cancelled), and a window
+    // asked for from now on does not open (a report returns at once, a question answers no).
+    virtual void CloseWindows() = 0;
 
     // The report of a poll whose server certificate could not be verified (or is not the one
     // trusted before), with the certificate's subject, issuer, validity and fingerprint, and the

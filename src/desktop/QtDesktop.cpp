@@ -1,6 +1,5 @@
 #include "desktop/QtDesktop.h"
 
-#include "app/Application.h"
 #include "desktop/TrayImages.h"
 #include "ui/CertificateTrustBox.h"
 #include "ui/HeaderDisplay.h"
@@ -115,10 +114,11 @@ QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitM
     tray_.setContextMenu(&menu_);
 }
 
-void QtDesktop::SetDialogs(std::function<bool()> showSettings, std::function<void()> showAbout)
+void QtDesktop::SetDialogs(std::function<QDialog*()> makeSettings,
+                           std::function<QDialog*()> makeAbout)
 {
-    showSettings_ = std::move(showSettings);
-    showAbout_ = std::move(showAbout);
+    makeSettings_ = std::move(makeSettings);
+    makeAbout_ = std::move(makeAbout);
 }
 
 void QtDesktop::AddTrayIcon(int image, const std::string& tip)
@@ -218,7 +218,7 @@ void QtDesktop::RebuildCheckNowMenu(const PopupMenuState& menu)
 
 void QtDesktop::ShowMessage(const std::string& text)
 {
-    if (ExitRequested())
+    if (closing_)
         return;
     TMessageForm form;
     form.SetMessage(text);
@@ -227,7 +227,7 @@ void QtDesktop::ShowMessage(const std::string& text)
 
 bool QtDesktop::OfferCertificateTrust(const std::string& report, const std::string& certificate)
 {
-    if (ExitRequested())
+    if (closing_)
         return false;
     CertificateTrustBox box(report, certificate);
     return box.Ask();
@@ -236,7 +236,7 @@ bool QtDesktop::OfferCertificateTrust(const std::string& report, const std::stri
 void QtDesktop::ShowNewMailMessage(const std::string& text, const MailMessageList* headers,
                                    bool autoHide, int autoHideSeconds)
 {
-    if (ExitRequested())
+    if (closing_)
         return;
     TMessageForm form;
     if (headers != nullptr)
@@ -251,7 +251,7 @@ void QtDesktop::ShowNewMailMessage(const std::string& text, const MailMessageLis
     QApplication::processEvents();
     QElapsedTimer shown;
     shown.start();
-    while (!form.ModalResult() && !ExitRequested() &&
+    while (!form.ModalResult() && !closing_ &&
            shown.elapsed() < static_cast<qint64>(autoHideSeconds) * 1000)
         DispatchFor(100);
     form.hide();
@@ -267,9 +267,22 @@ void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& ent
     notifier_->Notify(ComposeNewMailNotice(entries, DisplayHeaderText));
 }
 
-bool QtDesktop::ShowSettings()
+void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)
 {
-    return !ExitRequested() && showSettings_ && showSettings_();
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, std::move(closed));
+    // Modal to no window of the program's: the tray and its menu stay served.
+    dialog->open();
+}
+
+void QtDesktop::OpenSettings(std::function<void(bool accepted)> closed)
+{
+    QDialog* dialog = closing_ || !makeSettings_ ? nullptr : makeSettings_();
+    if (dialog == nullptr) {
+        closed(false);
+        return;
+    }
+    Open(dialog, [closed = std::move(closed)](int result) { closed(result == QDialog::Accepted); });
 }
 
 void QtDesktop::RaiseOpenWindow()
@@ -280,10 +293,26 @@ void QtDesktop::RaiseOpenWindow()
     }
 }
 
-void QtDesktop::ShowAbout()
+void QtDesktop::OpenAbout(std::function<void()> closed)
 {
-    if (!ExitRequested() && showAbout_)
-        showAbout_();
+    QDialog* dialog = closing_ || !makeAbout_ ? nullptr : makeAbout_();
+    if (dialog == nullptr) {
+        closed();
+        return;
+    }
+    Open(dialog, [closed = std::move(closed)](int) { closed(); });
+}
+
+void QtDesktop::CloseWindows()
+{
+    closing_ = true;
+    // Every dialog and message window open now, innermost first, as if cancelled; a window
+    // that does not close (one shown without waiting only hides) is left to its caller.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
 }
 
 void QtDesktop::Beep()

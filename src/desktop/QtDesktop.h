@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QAudioOutput>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMediaPlayer>
 #include <QMenu>
@@ -33,8 +34,8 @@ public:
 
     explicit QtDesktop(int trayWaitMilliseconds = kTrayWaitMilliseconds);
     void SetHandler(DesktopHandler* handler) { handler_ = handler; }
-    // The dialogs are made by whoever knows their settings store.
-    void SetDialogs(std::function<bool()> showSettings, std::function<void()> showAbout);
+    // The dialogs are made by whoever knows their settings store, for one showing each.
+    void SetDialogs(std::function<QDialog*()> makeSettings, std::function<QDialog*()> makeAbout);
 
     void AddTrayIcon(int image, const std::string& tip) override;
     void UpdateTrayIcon(int image, const std::string& tip) override;
@@ -44,9 +45,10 @@ public:
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
                             int autoHideSeconds) override;
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) override;
-    bool ShowSettings() override;
+    void OpenSettings(std::function<void(bool accepted)> closed) override;
     void RaiseOpenWindow() override;
-    void ShowAbout() override;
+    void OpenAbout(std::function<void()> closed) override;
+    void CloseWindows() override;
     bool OfferCertificateTrust(const std::string& report, const std::string& certificate) override;
     void Beep() override;
     void PlayWaveFile(const std::string& fileName) override;
@@ -65,6 +67,9 @@ private:
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
     void WaitForTray();
+    // Shows a dialog without waiting for it and without blocking the tray; closed gets its
+    // result when it closes, after which it is deleted.
+    void Open(QDialog* dialog, std::function<void(int result)> closed);
 
     DesktopHandler* handler_ = nullptr;
     QSystemTrayIcon tray_;
@@ -84,8 +89,9 @@ private:
     bool noTrayNoticeShown_ = false;
     bool mailboxesSetUp_ = false;
     bool statusNotifierHost_ = false;
-    std::function<bool()> showSettings_;
-    std::function<void()> showAbout_;
+    std::function<QDialog*()> makeSettings_;
+    std::function<QDialog*()> makeAbout_;
+    bool closing_ = false; // the program ends: no window opens any more
 };
 
 } // namespace vorlane

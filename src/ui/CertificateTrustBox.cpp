@@ -1,6 +1,7 @@
 #include "ui/CertificateTrustBox.h"
 
 #include "mail/CertificateTrust.h"
+#include "ui/ModalRunner.h"
 #include "ui/QtText.h"
 
 #include <QPushButton>
@@ -21,6 +22,7 @@ CertificateTrustBox::CertificateTrustBox(const std::string& report, const std::s
 
 bool CertificateTrustBox::Ask()
 {
+    KeepTrayServed(*this);
     exec();
     return clickedButton() == trust_;
 }

@@ -3,6 +3,7 @@
 #include "ui/DefaultButton.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogUnits.h"
+#include "ui/ModalRunner.h"
 #include "ui/FixedDialog.h"
 #include "ui/HeaderLines.h"
 #include "ui/ProgramIcon.h"
@@ -156,6 +157,7 @@ int TMessageForm::exec()
 {
     modalResult_.reset();
     showingModal_ = true;
+    KeepTrayServed(*this);
     const int result = QDialog::exec();
     showingModal_ = false;
     return result;

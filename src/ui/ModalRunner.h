@@ -11,7 +11,11 @@ namespace vorlane {
 // them in place of a user without a nested event loop.
 using ModalRunner = std::function<int(QDialog& dialog)>;
 
-// The real thing: dialog.exec().
+// The real thing: dialog.exec(), modal to its parent window alone.
 int RunModal(QDialog& dialog);
+
+// A dialog that waits for its answer blocks only its own parent window, never the whole
+// program: the tray icon and its menu stay served while it is open.
+void KeepTrayServed(QDialog& dialog);
 
 } // namespace vorlane

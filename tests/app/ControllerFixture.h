@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/Application.h"
 #include "app/ProtocolForm.h"
 #include "app/RecordingDesktop.h"
 #include "config/SettingsStore.h"
@@ -22,9 +21,7 @@ struct ControllerFixture
     RecordingClockSetter clock;
     std::unique_ptr<TProtocolForm> controller;
     PasswordStore* passwords = nullptr; // the keyring the controller reads passwords from
-
-    // A controller of an earlier test may have exited: this one starts afresh.
-    ControllerFixture() { ForgetExitRequest(); }
+    int quits = 0;                      // how often the controller ended the program
 
     // Settings as the dialog would store them, with the log on.
     static Settings LoggingSettings(int connectionTimeout = 10)
@@ -54,7 +51,8 @@ struct ControllerFixture
                                        {},
                                        {},
                                        passwords,
-                                       CacheFolder()});
+                                       CacheFolder(),
+                                       [this] { ++quits; }});
         controller->FormCreate();
         return *controller;
     }

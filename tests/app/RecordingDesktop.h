@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/Application.h"
 #include "desktop/Desktop.h"
 
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlane::test {
@@ -41,7 +41,7 @@ public:
         // Like the real window: once exit was requested, it closes at once.
         messages.push_back(text);
         events.push_back("message");
-        if (onMessage && !ExitRequested())
+        if (onMessage && !closed)
             onMessage(text);
     }
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
@@ -56,14 +56,40 @@ public:
         notices.push_back(ComposeNewMailNotice(entries));
         events.push_back("notification");
     }
-    bool ShowSettings() override
+    // The dialog closes as soon as onSettings has run, unless keepSettingsOpen: then it
+    // stays open until CloseSettings.
+    void OpenSettings(std::function<void(bool)> closedBy) override
     {
         events.push_back("settings");
+        settingsClosed = std::move(closedBy);
         if (onSettings)
             onSettings();
-        return settingsAccepted;
+        if (!keepSettingsOpen && settingsClosed)
+            CloseSettings(settingsAccepted);
     }
-    void ShowAbout() override { events.push_back("about"); }
+    void CloseSettings(bool accepted)
+    {
+        if (auto done = std::exchange(settingsClosed, {}))
+            done(accepted);
+    }
+    void OpenAbout(std::function<void()> closedBy) override
+    {
+        events.push_back("about");
+        aboutClosed = std::move(closedBy);
+        if (!keepAboutOpen)
+            CloseAbout();
+    }
+    void CloseAbout()
+    {
+        if (auto done = std::exchange(aboutClosed, {}))
+            done();
+    }
+    void CloseWindows() override
+    {
+        closed = true;
+        CloseSettings(false);
+        CloseAbout();
+    }
     void RaiseOpenWindow() override { events.push_back("raise"); }
     bool OfferCertificateTrust(const std::string& report, const std::string& certificate) override
     {
@@ -71,7 +97,7 @@ public:
         messages.push_back(report);
         certificates.push_back(certificate);
         events.push_back("trust offer");
-        return trustCertificates && !ExitRequested();
+        return trustCertificates && !closed;
     }
     void Beep() override { events.push_back("beep"); }
     void PlayWaveFile(const std::string& fileName) override
@@ -105,6 +131,11 @@ public:
     std::function<void(const std::string&)> onMessage;
     std::function<void()> onSettings;
     bool settingsAccepted = false; // what the user's OK or Cancel answers
+    bool keepSettingsOpen = false;
+    bool keepAboutOpen = false;
+    std::function<void(bool)> settingsClosed; // while the settings dialog is open
+    std::function<void()> aboutClosed;        // while the about box is open
+    bool closed = false;                      // the program ends: no window opens any more
 };
 
 } // namespace vorlane::test

@@ -1,6 +1,7 @@
 // The tray icon on a StatusNotifierItem host (as Plasma, GNOME with the AppIndicator extension,
 // Xfce, Cinnamon and waybar have), driven over D-Bus as a panel drives it.
 #include "desktop/QtDesktop.h"
+#include "desktop/RealDesktopController.h"
 #include "servers/SniHost.h"
 
 #include <QTest>
@@ -63,6 +64,27 @@ TEST(StatusNotifierTray, ActivationRunsTheClickActionAndTheMenuShowsItsStates)
         R"({"label": "Stop _Waving", "enabled": true, "toggle-type": "", "toggle-state": -1, "icon": false, "submenu": []}, )"
         R"({"label": "E_xit", "enabled": true, "toggle-type": "", "toggle-state": -1, "icon": false, "submenu": []}])";
     EXPECT_EQ(layout, expected);
+}
+
+// The panel's clicks reach the program while a dialog waits for its answer.
+TEST(StatusNotifierTray, WhileTheSettingsAreOpenTheMenuStopsTheWaving)
+{
+    test::RealDesktopController program;
+    ASSERT_TRUE(sniHost->WaitForItem(10000));
+    ASSERT_TRUE(program.controller->Waving());
+    QDialog* settings = program.OpenSettings();
+    ASSERT_NE(settings, nullptr);
+
+    const auto layout = sniHost->Command("menu");
+    EXPECT_NE(layout.find(R"({"label": "_Settings", "enabled": false)"), std::string::npos)
+        << layout;
+    EXPECT_NE(layout.find(R"({"label": "Stop _Waving", "enabled": true)"), std::string::npos)
+        << layout;
+    EXPECT_EQ(sniHost->Command("click Stop _Waving"), "");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.controller->Waving(); }, 5000));
+    EXPECT_TRUE(settings->isVisible());
+    settings->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.controller->Ticking(); }, 5000));
 }
 
 } // namespace

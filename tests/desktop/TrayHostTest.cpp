@@ -1,6 +1,7 @@
 // Desktops without a notification area, on an X server of the test's own: the program waits for
 // a tray to appear, and tells the user once when none comes.
 #include "desktop/QtDesktop.h"
+#include "desktop/RealDesktopController.h"
 #include "servers/XDesktop.h"
 #include "support/TempDir.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -77,6 +79,48 @@ TEST(TrayHost, ATrayThatStartsLaterGetsTheIconAndNoNotice)
     QTest::qWait(500);
     const auto panel = desktopUnderTest->Windows("-name panel -tree");
     EXPECT_NE(panel.find("(\"tray_host_tests\" "), std::string::npos) << panel;
+}
+
+// A user's click on the X display, through a process of its own while this one goes on.
+void Click(const QPoint& point, int button)
+{
+    QProcess::startDetached(QStringLiteral(VORLANE_X_CLICK),
+                            {QString::fromStdString(desktopUnderTest->Display()),
+                             QString::number(point.x()), QString::number(point.y()),
+                             QString::number(button)});
+}
+
+// Dialogs wait for their answer without blocking the whole program: the tray icon answers the
+// pointer and its menu works while the settings are open.
+TEST(TrayHost, WhileTheSettingsAreOpenTheMenuOpensAndStopsTheWaving)
+{
+    ASSERT_TRUE(desktopUnderTest->StartTrayer());
+    test::RealDesktopController program;
+    auto& tray = program.desktop.Tray();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return tray.isVisible() && tray.geometry().isValid(); }, 10000));
+    ASSERT_TRUE(program.controller->Waving());
+    QDialog* settings = program.OpenSettings();
+    ASSERT_NE(settings, nullptr);
+
+    // Trayer embeds the icon a moment after it reports its place: a click that comes too soon
+    // is lost, and the user clicks again.
+    QMenu& menu = program.desktop.Menu();
+    for (int attempt = 0; attempt < 5 && !menu.isVisible(); ++attempt) {
+        QTest::qWait(500);
+        Click(tray.geometry().center(), 3);
+        (void)QTest::qWaitFor([&] { return menu.isVisible(); }, 1000);
+    }
+    ASSERT_TRUE(menu.isVisible()) << "the menu did not open while the settings were open";
+    QAction* stop = program.desktop.Action(MenuCommand::StopWaving);
+    EXPECT_TRUE(stop->isEnabled());
+    EXPECT_FALSE(program.desktop.Action(MenuCommand::Settings)->isEnabled());
+    QTest::qWait(200);
+    Click(menu.mapToGlobal(menu.actionGeometry(stop).center()), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.controller->Waving(); }, 5000));
+    EXPECT_TRUE(settings->isVisible()) << "the dialog stays open";
+    settings->reject();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.controller->Ticking(); }, 5000));
 }
 
 } // namespace

@@ -123,6 +123,20 @@ def main():
                 item.SecondaryActivate(0, 0, dbus_interface=ITEM)
             elif command == "context":
                 item.ContextMenu(0, 0, dbus_interface=ITEM)
+            elif command.startswith("click "):
+                # A click on the menu item of this label, as a panel sends it.
+                menu_path = item.Get(ITEM, "Menu", dbus_interface=dbus.PROPERTIES_IFACE)
+                menu = bus.get_object(service, menu_path)
+                menu.AboutToShow(0, dbus_interface=MENU)
+                _, layout = menu.GetLayout(0, -1, dbus.Array([], signature="s"),
+                                           dbus_interface=MENU)
+                label = command[len("click "):]
+                ids = [int(child[0]) for child in layout[2]
+                       if str(child[1].get("label", "")) == label]
+                if not ids:
+                    raise LookupError("no item " + label)
+                menu.Event(ids[0], "clicked", dbus.Int32(0, variant_level=1), 0,
+                           dbus_interface=MENU)
             elif command == "menu":
                 menu_path = item.Get(ITEM, "Menu", dbus_interface=dbus.PROPERTIES_IFACE)
                 menu = bus.get_object(service, menu_path)
