@@ -20,114 +20,83 @@ namespace vorlane {
 MailPoll::MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& log,
                    TrayStatus& tray, int plainPort, PasswordStore* keyring,
                    std::filesystem::path cacheFolder)
-    : Conversation(socket, wait, log), tray_(tray), plainPort_(plainPort), keyring_(keyring),
-      Mail(*this, [this](const std::string& text) { LogDialogueLine(text); }),
-      Imap(*this, [this](const std::string& text) { LogDialogueLine(text); }),
+    : Conversation(socket, wait, log), plainPort_(plainPort), keyring_(keyring), tray_(tray),
+      pop3_(*this, [this](const std::string& text) { LogDialogueLine(text); }),
+      imap_(*this, [this](const std::string& text) { LogDialogueLine(text); }),
       caches_(std::move(cacheFolder))
 {}
 
-bool MailPoll::RunMailDialogue(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
+PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
 {
-    imap_ = entry.Protocol == MailProtocol::Imap;
-    const int defaultPort = entry.Security == kSecurityImplicitTls || imap_
+    const bool imap = entry.Protocol == MailProtocol::Imap;
+    dialogue_ = imap ? static_cast<MailDialogue*>(&imap_) : &pop3_;
+    const int defaultPort = entry.Security == kSecurityImplicitTls || imap
                                 ? DefaultMailPort(entry.Security, entry.Protocol)
                                 : plainPort_;
     AimSocketAtEntry(socket_, entry, defaultPort);
     tray_.ShowCheckingStatus(entry.Host);
     dialogueLogBytes_ = 0;
     keyringFailure_.clear();
-    UnseenCount_.reset();
-    // Without headers or the unseen-only rule nothing would use what the server supports.
-    const bool extended = displayHeaders || unseenOnly;
-    const auto mailbox = MailboxIdentity::Pop3(entry);
+    messages_.clear();
+    const auto mailbox = MailboxIdentity::Of(entry);
     wait_.Begin(*this);
     // The password lives in memory only for the poll that needs it.
     const auto password =
         entry.PasswordInKeyring ? KeyringPassword(entry) : std::optional(entry.Password);
-    if (imap_)
-        return RunImapDialogue(entry, displayHeaders, password);
-    Mail.Start(entry.UserName, password.value_or(""), displayHeaders, MailMessages_,
-               entry.Security == kSecuritySTLS,
-               {extended, extended ? &caches_.For(mailbox) : nullptr});
-    if (!Converse(entry, password.has_value()))
-        return false;
-    if (extended)
-        RememberMailbox(mailbox, Mail.HeaderRecordIds(), Mail.CompleteHeaderRecords(),
-                        Mail.MailState == Pop3Step::Finished && !Mail.MailFailed && Mail.UniqueIds
-                            ? &*Mail.UniqueIds
-                            : nullptr);
-    if (Mail.MailBusy) {
-        // A busy mailbox is a poll that found nothing new.
-        StatCount_ = entry.MessageCount;
-        StatSize_ = entry.MailboxSize;
-        return true;
+    PollRequest request;
+    request.user = entry.UserName;
+    request.password = password.value_or("");
+    request.folder = entry.Folder;
+    request.upgradeToTls = entry.Security == kSecuritySTLS;
+    request.displayHeaders = displayHeaders;
+    // Without headers or the unseen-only rule a POP3 poll would use nothing the server has.
+    request.askCapabilities = displayHeaders || unseenOnly;
+    request.cache = &caches_.For(mailbox);
+    dialogue_->Begin(request, messages_);
+    bool conversed = false;
+    if (password)
+        conversed = Converse(entry);
+    else
+        dialogue_->Fail(MailFailure::CannotOpen);
+    wait_.End();
+    socket_.Close();
+
+    const auto findings = dialogue_->Findings();
+    PollResult result;
+    if (conversed && (imap || request.askCapabilities))
+        result.unseen = RememberMailbox(mailbox, findings);
+    if (!result.unseen)
+        result.unseen = findings.newWithoutListing;
+    result.headers = std::move(messages_);
+    messages_.clear();
+    if (findings.busy) {
+        result.outcome = PollResult::Outcome::Busy;
+        result.unseen.reset();
+        return result;
     }
-    StatCount_ = Mail.StatCount;
-    StatSize_ = Mail.StatSize;
-    return Mail.MailState == Pop3Step::Finished;
+    if (!findings.succeeded) {
+        result.outcome = PollResult::Outcome::Failed;
+        result.report = ReportFailure(entry);
+        if (!socket_.UntrustedCertificate().isNull())
+            result.untrustedCertificate = CertificateFactsOf(socket_.UntrustedCertificate());
+        return result;
+    }
+    result.outcome = PollResult::Outcome::Succeeded;
+    result.count = findings.count;
+    result.size = findings.size;
+    return result;
 }
 
-bool MailPoll::Converse(const TMailServer& entry, bool havePassword)
+bool MailPoll::Converse(const TMailServer& entry)
 {
-    if (!havePassword) {
-        wait_.End();
-        FailDialogue(MailFailure::CannotOpen);
-        return false;
-    }
     try {
         socket_.Open();
     } catch (const std::exception& failure) {
-        wait_.End();
         OpenFailed(entry, failure.what());
         return false;
     }
-    wait_.WaitWhile([this] { return !DialogueEnded() && !wait_.TimedOut() && wait_.Running(); });
-    wait_.End();
-    socket_.Close();
+    wait_.WaitWhile([this] { return !dialogue_->Ended() && !wait_.TimedOut() && wait_.Running(); });
     return true;
-}
-
-bool MailPoll::DialogueEnded() const
-{
-    return imap_ ? Imap.Ended() : Mail.Ended();
-}
-
-void MailPoll::FailDialogue(MailFailure cause)
-{
-    if (imap_)
-        Imap.Fail(cause);
-    else
-        Mail.Fail(cause);
-}
-
-bool MailPoll::RunImapDialogue(const TMailServer& entry, bool displayHeaders,
-                               const std::optional<std::string>& password)
-{
-    // Unseen messages are new mail only once: the ids of those found before are remembered
-    // with the headers.
-    const auto mailbox = MailboxIdentity::Of(entry);
-    ImapOptions options;
-    options.useStartTls = entry.Security == kSecuritySTLS;
-    options.fetchHeaders = displayHeaders;
-    options.cache = &caches_.For(mailbox);
-    Imap.Start(entry.UserName, password.value_or(""), entry.Folder, MailMessages_, options);
-    if (!Converse(entry, password.has_value()))
-        return false;
-    const bool succeeded = Imap.MailState == ImapStep::Finished && !Imap.MailFailed;
-    // The unseen messages are the listing: those no earlier poll found are new.
-    std::vector<std::string> unseen;
-    for (const auto uid : Imap.UnseenUids)
-        unseen.push_back(ImapDialogue::CacheId(Imap.UidValidity, uid));
-    const bool listed = succeeded && Imap.UidValidity != 0;
-    RememberMailbox(mailbox, Imap.HeaderRecordIds(), Imap.HeaderRecordIds().size(),
-                    listed ? &unseen : nullptr);
-    if (succeeded && !listed)
-        UnseenCount_ = Imap.UnseenCount(); // without UIDVALIDITY, every unseen message is new
-    StatCount_ = Imap.UnseenCount();
-    StatSize_ = 0;
-    if (!succeeded && ErrorDetail.empty())
-        ErrorDetail = EscapeLogText(Imap.Detail);
-    return succeeded;
 }
 
 void MailPoll::OpenFailed(const TMailServer& entry, const std::string& failure)
@@ -138,7 +107,7 @@ void MailPoll::OpenFailed(const TMailServer& entry, const std::string& failure)
     if (ErrorDetail.empty())
         ErrorDetail =
             entry.Host.empty() ? "no mail server is set for this entry" : EscapeLogText(failure);
-    FailDialogue(MailFailure::CannotOpen);
+    dialogue_->Fail(MailFailure::CannotOpen);
 }
 
 std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
@@ -155,29 +124,24 @@ std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
     return std::nullopt;
 }
 
-std::optional<CertificateFacts> MailPoll::UntrustedCertificate() const
-{
-    if (socket_.UntrustedCertificate().isNull())
-        return std::nullopt;
-    return CertificateFactsOf(socket_.UntrustedCertificate());
-}
-
-void MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
-                               const std::vector<std::string>& recordIds,
-                               std::size_t completeRecords, const std::vector<std::string>* listed)
+std::optional<int> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
+                                             const PollFindings& findings)
 {
     auto& cache = caches_.For(mailbox);
-    const auto whole = std::min({completeRecords, MailMessages_.size(), recordIds.size()});
+    const auto whole =
+        std::min({findings.completeRecords, messages_.size(), findings.recordIds.size()});
     for (std::size_t i = 0; i < whole; ++i)
-        if (!recordIds[i].empty())
-            cache.Add(recordIds[i], MailMessages_[i].second);
-    if (listed != nullptr) {
-        UnseenCount_ = cache.CountUnseen(*listed);
-        cache.Listed(*listed);
+        if (!findings.recordIds[i].empty())
+            cache.Add(findings.recordIds[i], messages_[i].second);
+    std::optional<int> unseen;
+    if (findings.listed) {
+        unseen = cache.CountUnseen(*findings.listed);
+        cache.Listed(*findings.listed);
     }
     const auto failure = caches_.Save(mailbox);
     if (!failure.empty())
         log_.LogMessage("Header cache: " + failure);
+    return unseen;
 }
 
 void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
@@ -188,56 +152,43 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
     caches_.KeepOnly(mailboxes);
 }
 
-std::string MailPoll::ReportMailError(const std::string& entryName)
+std::string MailPoll::ReportFailure(const TMailServer& entry)
 {
-    if (!keyringFailure_.empty()) {
-        const auto report = ComposeErrorReport("'" + entryName + "'", wait_.TimedOut(),
-                                               kKeyringTimeOutPhrase, keyringFailure_);
-        log_.LogMessage("Mail error: " + report);
-        return report;
-    }
     const auto report =
-        imap_ ? ComposeMailErrorReport(entryName, Imap.MailState, wait_.TimedOut(), ErrorDetail,
-                                       socket_.TlsFailure(), Imap.Failure, Imap.NegativeReply)
-              : ComposeMailErrorReport(entryName, Mail.MailState, wait_.TimedOut(), ErrorDetail,
-                                       socket_.TlsFailure(), Mail.Failure, Mail.NegativeReply);
+        keyringFailure_.empty()
+            ? dialogue_->Report(entry.Name, wait_.TimedOut(), ErrorDetail, socket_.TlsFailure())
+            : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), kKeyringTimeOutPhrase,
+                                 keyringFailure_);
     log_.LogMessage("Mail error: " + report);
     return report;
 }
 
 void MailPoll::MarkFailed()
 {
-    FailDialogue(MailFailure::Refused);
+    dialogue_->Fail(MailFailure::Refused);
 }
 
 void MailPoll::Resolving()
 {
-    Mail.MailState = Pop3Step::Resolving;
-    Imap.MailState = ImapStep::Resolving;
+    dialogue_->ConnectionProgress(ConnectionStep::Resolving);
 }
 
 void MailPoll::Connecting()
 {
-    Mail.MailState = Pop3Step::Connecting;
-    Imap.MailState = ImapStep::Connecting;
+    dialogue_->ConnectionProgress(ConnectionStep::Connecting);
 }
 
 void MailPoll::Connected()
 {
-    Mail.MailState = Pop3Step::Connected;
-    Imap.MailState = ImapStep::Connected;
+    dialogue_->ConnectionProgress(ConnectionStep::Connected);
 }
 
 void MailPoll::DataArrived()
 {
     // Slice by slice, with the time-out tested in between: a server that never stops sending
     // keeps every timer waiting.
-    while (socket_.Active() && socket_.ReceiveLength() > 0 && !DialogueEnded()) {
-        const auto text = socket_.ReceiveText(kReadSlice);
-        if (imap_)
-            Imap.SplitReceived(text);
-        else
-            Mail.SplitReceivedLines(text);
+    while (socket_.Active() && socket_.ReceiveLength() > 0 && !dialogue_->Ended()) {
+        dialogue_->Receive(socket_.ReceiveText(kReadSlice));
         if (wait_.DeadlinePassed()) {
             wait_.ProtocolTimerTimer();
             break;
@@ -247,18 +198,12 @@ void MailPoll::DataArrived()
 
 void MailPoll::Closed()
 {
-    if (imap_)
-        Imap.ConnectionClosed();
-    else
-        Mail.ConnectionClosed();
+    dialogue_->ConnectionClosed();
 }
 
 void MailPoll::Encrypted()
 {
-    if (imap_)
-        Imap.TlsEstablished();
-    else
-        Mail.TlsEstablished();
+    dialogue_->TlsEstablished();
 }
 
 void MailPoll::Send(const std::string& text)
@@ -284,7 +229,7 @@ void MailPoll::LogDialogueLine(const std::string& text)
     if (dialogueLogBytes_ < kMaxDialogueLogBytes)
         log_.LogMessage(text);
     else
-        log_.LogMessage(std::string(imap_ ? "IMAP" : "POP3") +
+        log_.LogMessage(std::string(dialogue_->Protocol()) +
                         ": the rest of this dialogue is left out of the log: it is too long.");
 }
 

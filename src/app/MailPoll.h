@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/Conversation.h"
-#include "mail/CertificateTrust.h"
 #include "mail/HeaderCacheStore.h"
-#include "mail/MailMessage.h"
+#include "mail/MailDialogue.h"
 #include "mail/MailServer.h"
+#include "mail/PollResult.h"
 #include "mail/imap/ImapDialogue.h"
 #include "mail/pop3/Pop3Dialogue.h"
 
@@ -19,12 +19,11 @@ namespace vorlane {
 class PasswordStore;
 class TrayStatus;
 
-// One poll of one mail server entry: the POP3 or IMAP dialogue over the client socket, with its
-// failure and time-out state, the headers it fetched, and the report when it failed. What the
-// server lists by unique id is remembered per mailbox in the header cache: headers fetched once,
-// also by a poll that failed later, are not fetched again, and the ids listed tell which messages
-// no earlier poll has seen.
-class MailPoll : public Conversation, private Pop3Transport, private ImapTransport
+// One poll of one mail server entry: its dialogue (POP3 or IMAP) over the client socket, with
+// the time-out, and its result as a value. What the server lists by unique id is remembered per
+// mailbox in the header cache: headers fetched once, also by a poll that failed later, are not
+// fetched again, and the ids listed tell which messages no earlier poll has seen.
+class MailPoll : public Conversation, private MailTransport
 {
 public:
     // What one poll may write into the log at most; a server cannot fill the disk through it.
@@ -39,33 +38,18 @@ public:
              int plainPort, PasswordStore* keyring = nullptr,
              std::filesystem::path cacheFolder = HeaderCacheStore::DefaultFolder());
 
-    // Polls the entry and waits for the end: true when the poll succeeded and StatCount and
-    // StatSize hold its result. A busy mailbox counts as a success that found nothing new.
-    // With headers on, or unseenOnly, the server is asked what it supports (CAPA) and its
-    // extensions are used where it has them.
-    // An IMAP entry's folder is examined read-only: StatCount is the number of its unseen
-    // messages (StatSize 0) and UnseenCount how many of them no earlier poll found.
-    bool RunMailDialogue(const TMailServer& entry, bool displayHeaders, bool unseenOnly = false);
-    // The report of the failed poll, logged; the caller shows it.
-    std::string ReportMailError(const std::string& entryName);
+    // Polls the entry and waits for the end. With headers on, or unseenOnly, a POP3 server is
+    // asked what it supports (CAPA) and its extensions are used where it has them. An IMAP
+    // entry's folder is examined read-only: its unseen messages are counted. A failed poll's
+    // report is logged.
+    PollResult Poll(const TMailServer& entry, bool displayHeaders, bool unseenOnly = false);
 
-    int StatCount() const { return StatCount_; }
-    int StatSize() const { return StatSize_; }
-    const MailMessageList& MailMessages() const { return MailMessages_; }
-    void ClearMailMessages() { MailMessages_.clear(); }
-    // How many of the messages the successful poll listed by unique id no earlier poll had
-    // listed; nothing when it listed none.
-    std::optional<int> UnseenCount() const { return UnseenCount_; }
     // The header caches of these entries' mailboxes stay; the others are dropped.
     void KeepHeaderCaches(const std::vector<TMailServer>& entries);
 
     // The sentence of a network failure, for the next report that is not a time-out
     // (ErrorDetail).
     void SetErrorDetail(std::string detail) { ErrorDetail = std::move(detail); }
-
-    // The server's certificate when the failed poll could not verify it, or found another one
-    // than the trusted: what the report offers to trust.
-    std::optional<CertificateFacts> UntrustedCertificate() const;
 
     void MarkFailed() override;
 
@@ -83,34 +67,29 @@ private:
 
     // A line of the dialogue, as long as the poll has not written too much already.
     void LogDialogueLine(const std::string& text);
-    // Opens the connection and waits until the dialogue of the poll ends: false when the
-    // connection could not even be opened (or there was no password), the dialogue failed so.
-    bool Converse(const TMailServer& entry, bool havePassword);
-    bool DialogueEnded() const;
-    void FailDialogue(MailFailure cause);
-    bool RunImapDialogue(const TMailServer& entry, bool displayHeaders,
-                         const std::optional<std::string>& password);
+    // Opens the connection and waits until the dialogue ends; false when it could not even be
+    // opened.
+    bool Converse(const TMailServer& entry);
     void OpenFailed(const TMailServer& entry, const std::string& failure);
     // The entry's password from the keyring, within the poll's time-out; none when the keyring
     // did not give it (keyringFailure_ says why).
     std::optional<std::string> KeyringPassword(const TMailServer& entry);
-    // Keeps what the poll learnt of the mailbox: the first completeRecords header records under
-    // their ids, and the listing of a successful poll (listed), which tells UnseenCount.
-    void RememberMailbox(const MailboxIdentity& mailbox, const std::vector<std::string>& recordIds,
-                         std::size_t completeRecords, const std::vector<std::string>* listed);
+    // Keeps what the poll found of the mailbox: the whole header records under their ids, and
+    // the listing of a successful poll, which tells how many messages are unseen.
+    std::optional<int> RememberMailbox(const MailboxIdentity& mailbox,
+                                       const PollFindings& findings);
+    // The report of the failed poll, logged.
+    std::string ReportFailure(const TMailServer& entry);
 
-    TrayStatus& tray_;
     int plainPort_;
     PasswordStore* keyring_;
+    TrayStatus& tray_;
     std::string keyringFailure_; // the poll failed before it began: no password
-    Pop3Dialogue Mail;
-    ImapDialogue Imap;
-    bool imap_ = false; // the poll in progress speaks IMAP
-    MailMessageList MailMessages_;
+    Pop3Dialogue pop3_;
+    ImapDialogue imap_;
+    MailDialogue* dialogue_ = &pop3_; // the one of the poll in progress
+    MailMessageList messages_;
     std::string ErrorDetail;
-    int StatCount_ = 0;
-    int StatSize_ = 0;
-    std::optional<int> UnseenCount_;
     std::size_t dialogueLogBytes_ = 0;
     HeaderCacheStore caches_;
 };

@@ -21,16 +21,6 @@
 
 namespace vorlane {
 
-namespace {
-
-// Sums of many mailboxes wrap instead of overflowing; the total is only compared for change.
-int WrappingAdd(int a, int b)
-{
-    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-} // namespace
-
 TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
     : QObject(parent), store_(environment.store), desktop_(environment.desktop),
       log_(settings, std::move(environment.logFileName)), wait_(ClientSocket), tray_(desktop_),
@@ -38,6 +28,7 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
             std::move(environment.cacheFolder)),
       time_(ClientSocket, wait_, log_,
             {tray_, desktop_, store_, environment.clock, environment.timePort}),
+      pass_({mail_, desktop_, tray_, store_, log_}, settings),
       watches_(environment.passwords, [this](const std::string& text) { log_.LogMessage(text); }),
       gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
             environment.quit ? environment.quit : [] { QCoreApplication::quit(); }),
@@ -86,7 +77,7 @@ void TProtocolForm::FormDestroy()
 {
     tray_.RemoveTrayIcon();
     MailServers_.clear();
-    mail_.ClearMailMessages();
+    pass_.Clear();
 }
 
 void TProtocolForm::ExitMenuItemClick()
@@ -125,7 +116,7 @@ void TProtocolForm::Tick()
 {
     if (IsNetworkAvailable()) {
         watches_.Resume();
-        CheckMail();
+        pass_.PollDue(MailServers_);
         time_.SynchronizeIfDue(settings);
     } else {
         // The gate holds work back: the folders' open connections close too.
@@ -149,42 +140,7 @@ void TProtocolForm::CheckNow(int tag)
     } else if (tag >= 0 && static_cast<std::size_t>(tag) < MailServers_.size()) {
         MailServers_[static_cast<std::size_t>(tag)].ResetSchedule();
     }
-    CheckMail();
-}
-
-void TProtocolForm::CheckMail()
-{
-    newMailOfPass_.clear();
-    for (std::size_t i = MailServers_.size(); i-- > 0;) {
-        auto& entry = MailServers_[i];
-        if (entry.IsDue())
-            PollEntry(entry);
-    }
-    EndPass();
-}
-
-void TProtocolForm::PollEntry(TMailServer& entry)
-{
-    log_.LogMessage("Checking " + entry.Host + " for new mail.");
-    mail_.ClearMailMessages();
-    if (mail_.RunMailDialogue(entry, settings.DisplayHeaders, settings.AnnounceUnseenOnly))
-        EvaluateNewMail(entry);
-    else if (!ReportFailedPoll(entry))
-        entry.Failed = true;
-}
-
-void TProtocolForm::EndPass()
-{
-    int totalSize = 0;
-    int count = 0;
-    for (const auto& entry : MailServers_) {
-        count = WrappingAdd(count, entry.MessageCount);
-        totalSize = WrappingAdd(totalSize, entry.MailboxSize);
-    }
-    tray_.SetTotalMailSize(totalSize);
-    tray_.UpdateTrayStatus(count);
-    if (!newMailOfPass_.empty())
-        desktop_.ShowNewMailNotification(std::exchange(newMailOfPass_, {}));
+    pass_.PollDue(MailServers_);
 }
 
 void TProtocolForm::MailboxNews(const std::string& entryName)
@@ -198,86 +154,9 @@ void TProtocolForm::MailboxNews(const std::string& entryName)
 
 void TProtocolForm::PollNews()
 {
-    newMailOfPass_.clear();
     const auto news = std::exchange(newsOf_, {});
-    if (!IsNetworkAvailable())
-        return;
-    // Only the entries with news: the others keep their minutes.
-    for (const auto& name : news)
-        for (auto& entry : MailServers_)
-            if (entry.Name == name && !entry.Failed)
-                PollEntry(entry);
-    EndPass();
-}
-
-bool TProtocolForm::ReportFailedPoll(TMailServer& entry)
-{
-    const auto report = mail_.ReportMailError(entry.Name);
-    const auto certificate = mail_.UntrustedCertificate();
-    if (!certificate) {
-        desktop_.ShowMessage(report);
-        return false;
-    }
-    if (!desktop_.OfferCertificateTrust(report, DescribeCertificate(*certificate)))
-        return false;
-    try {
-        if (!StoreTrustedCertificate(store_, entry.Name, certificate->Sha256))
-            return false;
-    } catch (const RegistryError& error) {
-        desktop_.ShowMessage("Vorlane could not store the trusted certificate: " +
-                             std::string(error.what()));
-        return false;
-    }
-    log_.LogMessage("Mailserver [" + entry.Name + "]: certificate trusted, SHA-256 " +
-                    certificate->Sha256);
-    entry.CertificateSha256 = certificate->Sha256;
-    entry.ResetSchedule(); // polled at the next tick with the trusted certificate
-    return true;
-}
-
-void TProtocolForm::EvaluateNewMail(TMailServer& entry)
-{
-    entry.SetMessageCount(mail_.StatCount());
-    entry.SetMailboxSize(mail_.StatSize());
-    const auto news = DecideNewMail(entry, settings.AnnounceUnseenOnly, mail_.UnseenCount());
-    if (!news.announce)
-        return;
-    tray_.NewMailArrived();
-    if (settings.SystemBeep)
-        desktop_.Beep();
-    if (settings.PlaySound)
-        PlayWaveFile(settings.WaveFile);
-    if (settings.DisplayMessage)
-        ShowNewMailMessage(entry.Name, news.count, settings.AutoHide);
-    if (settings.StartClient)
-        StartMailClient(settings.MailClient);
-    if (settings.DesktopNotification) {
-        // The newest headers are all a notification shows.
-        const auto& headers = mail_.MailMessages();
-        const auto shown = std::min(headers.size(), NewMailNotice::kMaxLines);
-        newMailOfPass_.push_back({entry.Name, news.count,
-                                  settings.DisplayHeaders
-                                      ? MailMessageList(headers.end() - shown, headers.end())
-                                      : MailMessageList{}});
-    }
-}
-
-void TProtocolForm::ShowNewMailMessage(const std::string& entryName, int count, bool autoHide)
-{
-    desktop_.ShowNewMailMessage(NewMailText(count, entryName),
-                                settings.DisplayHeaders ? &mail_.MailMessages() : nullptr, autoHide,
-                                settings.AutoHideTime);
-}
-
-void TProtocolForm::PlayWaveFile(const std::string& fileName)
-{
-    desktop_.PlayWaveFile(fileName);
-}
-
-void TProtocolForm::StartMailClient(const std::string& commandLine)
-{
-    log_.LogMessage("Starting mail client: " + commandLine);
-    desktop_.StartProcess(commandLine);
+    if (IsNetworkAvailable())
+        pass_.PollNamed(MailServers_, news);
 }
 
 void TProtocolForm::ApplicationException(const std::string& text)
@@ -506,7 +385,7 @@ void TProtocolForm::ReloadSettings()
 void TProtocolForm::StartMailClientMenuItemClick()
 {
     if (!settings.MailClient.empty())
-        StartMailClient(settings.MailClient);
+        pass_.StartMailClient(settings.MailClient);
 }
 
 void TProtocolForm::NotificationActionInvoked(NotificationAction action)

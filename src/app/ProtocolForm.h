@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/ImapWatches.h"
+#include "app/MailPass.h"
 #include "app/MailPoll.h"
 #include "app/NetworkWait.h"
 #include "app/TimeSynchronization.h"
@@ -102,7 +103,7 @@ public:
     // What the controller shows of itself besides the desktop, for its owner and the tests.
     const std::vector<TMailServer>& MailServers() const { return MailServers_; }
     // The headers of the last poll.
-    const MailMessageList& MailMessages() const { return mail_.MailMessages(); }
+    const MailMessageList& MailMessages() const { return pass_.LastHeaders(); }
     const TrayStatus& Tray() const { return tray_; }
     bool Waving() const { return tray_.Waving(); }
     // The minute tick runs (it is off during work and while the settings dialog is open).
@@ -117,17 +118,6 @@ private:
     // Values of the wrong kind take their defaults; the user is told about them once (and again
     // only when they change).
     void LoadSettings();
-    void CheckMail();
-    // Runs at once when a due entry's poll succeeded: stores its counts and, when it has new
-    // mail, announces it: beep, sound, message window, mail program, in this order.
-    void EvaluateNewMail(TMailServer& entry);
-    // A failed poll's report; when the server's certificate was the reason, it offers to trust
-    // that certificate for the entry. True when the user did: the entry stays on its schedule.
-    bool ReportFailedPoll(TMailServer& entry);
-    // The message tells the count of new messages (DecideNewMail).
-    void ShowNewMailMessage(const std::string& entryName, int count, bool autoHide);
-    void PlayWaveFile(const std::string& fileName);
-    void StartMailClient(const std::string& commandLine);
     void BuildCheckNowMenu();
     void ClearMailServers();
     bool IsNetworkAvailable();
@@ -138,10 +128,6 @@ private:
     // "Check now" and "Synchronize time": the waving stops meanwhile; the end decides anew.
     void CheckNow(int tag);
     void SynchronizeNow();
-    // One entry of a pass: polled, and its news announced or its failure reported.
-    void PollEntry(TMailServer& entry);
-    // The tray and the desktop notification after the entries of a pass.
-    void EndPass();
     // An IMAP folder's server reported a new message: that entry is polled now, or as soon as
     // the work in progress or the settings dialog ends.
     void MailboxNews(const std::string& entryName);
@@ -169,12 +155,12 @@ private:
     TrayStatus tray_;
     MailPoll mail_;
     TimeSynchronization time_;
+    MailPass pass_;
     ImapWatches watches_;
     WorkGate gate_;
 
     std::vector<std::string> startupProblems_;
     std::vector<std::string> newsOf_; // entries whose folders reported news not polled yet
-    std::vector<EntryWithNewMail> newMailOfPass_; // for the pass's desktop notification
     std::string toldSettingsProblem_;
     bool trayAdded_ = false;
 };

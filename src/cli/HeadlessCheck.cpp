@@ -1,14 +1,16 @@
 #include "cli/HeadlessCheck.h"
 
 #include "app/ActivityLog.h"
-#include "desktop/Desktop.h"
 #include "app/MailPoll.h"
 #include "app/NetworkWait.h"
-#include "desktop/TrayStatus.h"
 #include "config/RegistryError.h"
 #include "config/RegistryValue.h"
 #include "config/SettingsStore.h"
+#include "desktop/Desktop.h"
+#include "desktop/TrayStatus.h"
+#include "mail/NewMail.h"
 #include "util/Log.h"
+#include "util/WholeNumber.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,10 +47,18 @@ struct Result
 {
     std::string name;
     int count = 0;
-    int size = 0;
+    std::int64_t size = 0;
     bool hasNew = false;
     std::string error;
 };
+
+// The size a check kept: a number, or the DWORD of older checks.
+std::int64_t ReadStoredSize(const RegistryValue& value)
+{
+    if (value.type == REG_DWORD)
+        return ReadInteger(value, "Size");
+    return ParseSize(ReadString(value, "Size")).value_or(0);
+}
 
 // The report on one line.
 std::string OneLine(const std::string& report)
@@ -76,7 +86,7 @@ void PrintJson(const std::vector<Result>& results, std::ostream& out)
         array.append(QJsonObject{
             {"name", QString::fromStdString(r.name)},
             {"count", r.count},
-            {"size", r.size},
+            {"size", static_cast<qint64>(r.size)},
             {"new", r.hasNew},
             {"error", r.error.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(r.error))},
         });
@@ -113,7 +123,10 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
     const ActivityLog log(settings, logFileName);
     NoDesktop desktop;
     TrayStatus tray(desktop);
-    MailPoll poll(socket, wait, log, tray, mailPort, passwords);
+    // What the checks have seen, apart from what the tray program has: neither takes the
+    // other's news.
+    MailPoll poll(socket, wait, log, tray, mailPort, passwords,
+                  lastCheckFile.parent_path() / "last-check-headers");
 
     std::vector<Result> results;
     for (auto& entry : entries) {
@@ -123,16 +136,14 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
             if (const auto* count = last->FindValue("Count"))
                 entry.SetMessageCount(ReadInteger(*count, "Count"));
             if (const auto* size = last->FindValue("Size"))
-                entry.SetMailboxSize(ReadInteger(*size, "Size"));
+                entry.SetMailboxSize(ReadStoredSize(*size));
         }
         log.LogMessage("Checking " + entry.Host + " for new mail.");
-        if (poll.RunMailDialogue(entry, false)) {
-            entry.SetMessageCount(poll.StatCount());
-            entry.SetMailboxSize(poll.StatSize());
-            result.hasNew = entry.HasNewMail() && entry.MessageCount > 0;
-        } else {
-            result.error = OneLine(poll.ReportMailError(entry.Name));
-        }
+        const auto polled = poll.Poll(entry, false, settings.AnnounceUnseenOnly);
+        if (polled.Succeeded())
+            result.hasNew = TakePollResult(entry, polled, settings.AnnounceUnseenOnly).announce;
+        else
+            result.error = OneLine(polled.report);
         result.count = entry.MessageCount;
         result.size = entry.MailboxSize;
         results.push_back(result);
@@ -144,7 +155,8 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
         for (const auto& entry : entries) {
             auto& key = root.CreateKey(entry.Name);
             key.SetValue("Count", IntegerValue(entry.MessageCount));
-            key.SetValue("Size", IntegerValue(entry.MailboxSize));
+            // A text: a size may be beyond what a DWORD holds.
+            key.SetValue("Size", StringValue(std::to_string(entry.MailboxSize)));
         }
     });
 

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <cstdint>
 #include <string>
 
 namespace vorlane {
@@ -52,10 +53,10 @@ public:
     // New mail: the icon waves again even if the user had stopped it.
     void NewMailArrived() { StoppedWavingSize = -1; }
 
-    void SetTotalMailSize(int size) { TotalMailSize_ = size; }
+    void SetTotalMailSize(std::int64_t size) { TotalMailSize_ = size; }
     // Without any mailbox the tip says so, instead of that no mail waits.
     void SetMailboxesSetUp(bool setUp) { mailboxesSetUp_ = setUp; }
-    int TotalMailSize() const { return TotalMailSize_; }
+    std::int64_t TotalMailSize() const { return TotalMailSize_; }
     int TrayMailCount() const { return TrayMailCount_; }
 
 private:
@@ -67,8 +68,8 @@ private:
     std::string TrayTip; // its tip, at most 63 characters
     int WaveFrame = 2;
     int TrayMailCount_ = 0;
-    int TotalMailSize_ = 0;
-    int StoppedWavingSize = -1;
+    std::int64_t TotalMailSize_ = 0;
+    std::int64_t StoppedWavingSize = -1;
     bool trayAdded_ = false;
     bool mailboxesSetUp_ = true;
 };

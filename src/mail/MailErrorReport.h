@@ -1,8 +1,8 @@
 #pragma once
 
 #include "mail/MailFailure.h"
-#include "mail/pop3/Pop3Step.h"
 #include "mail/imap/ImapStep.h"
+#include "mail/pop3/Pop3Step.h"
 
 #include <string>
 

@@ -67,9 +67,9 @@ void TMailServer::SetMessageCount(int count)
     MessageCount = count;
 }
 
-void TMailServer::SetMailboxSize(int size)
+void TMailServer::SetMailboxSize(std::int64_t size)
 {
-    SizeChanged = std::llabs(static_cast<std::int64_t>(MailboxSize) - size) > 34;
+    SizeChanged = MailboxSize - size > 34 || size - MailboxSize > 34;
     MailboxSize = size;
 }
 

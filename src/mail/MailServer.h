@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,13 +48,13 @@ struct TMailServer
     void ResetSchedule();
     void SetMessageCount(int count);
     // A change of 34 octets or less does not count as a change.
-    void SetMailboxSize(int size);
+    void SetMailboxSize(std::int64_t size);
     bool HasNewMail() const { return CountChanged || SizeChanged; }
 
     int MinuteCounter;
     int Interval;
     int MessageCount = 0;
-    int MailboxSize = 0;
+    std::int64_t MailboxSize = 0;
     bool SizeChanged = false;
     bool CountChanged = false;
     bool Failed = false;

@@ -10,6 +10,14 @@ NewMailDecision DecideNewMail(const TMailServer& entry, bool unseenOnly, std::op
     return {entry.HasNewMail() && entry.MessageCount > 0, entry.MessageCount};
 }
 
+NewMailDecision TakePollResult(TMailServer& entry, const PollResult& result, bool unseenOnly)
+{
+    const bool busy = result.outcome == PollResult::Outcome::Busy;
+    entry.SetMessageCount(busy ? entry.MessageCount : result.count);
+    entry.SetMailboxSize(busy ? entry.MailboxSize : result.size);
+    return DecideNewMail(entry, unseenOnly, result.unseen);
+}
+
 std::string NewMailText(int count, const std::string& entryName)
 {
     return count == 1

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailServer.h"
+#include "mail/PollResult.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@ struct NewMailDecision
 // with their number. Without a listing unseenOnly changes nothing. An IMAP entry always follows
 // the unseen rule: its listing is the folder's unseen messages.
 NewMailDecision DecideNewMail(const TMailServer& entry, bool unseenOnly, std::optional<int> unseen);
+
+// A successful poll's counts go into the entry (a busy mailbox leaves them as they were), and
+// the rule above decides: the tray program and the check without a desktop judge alike.
+NewMailDecision TakePollResult(TMailServer& entry, const PollResult& result, bool unseenOnly);
 
 // "A new mail message has arrived at 'Home'" for one message, "3 new mail messages have
 // arrived at 'Home'" for more.

@@ -21,15 +21,29 @@ std::optional<std::int32_t> ParseWholeNumber(std::string_view text)
     return number;
 }
 
-std::optional<std::int32_t> ParseCount(std::string_view text)
+namespace {
+
+template <typename Number> std::optional<Number> ParseDigits(std::string_view text)
 {
     if (text.empty() ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    std::int32_t number = 0;
+    Number number = 0;
     if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc())
         return std::nullopt; // too large
     return number;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseCount(std::string_view text)
+{
+    return ParseDigits<std::int32_t>(text);
+}
+
+std::optional<std::int64_t> ParseSize(std::string_view text)
+{
+    return ParseDigits<std::int64_t>(text);
 }
 
 } // namespace vorlane

@@ -489,5 +489,18 @@ TEST(Controller, ASocketFailureOfTheSynchronizationFailsOnlyIt)
     EXPECT_FALSE(f.controller->MailServers()[0].Failed);
 }
 
+TEST(Controller, AMailboxOverTwoGibibytesIsAValidReply)
+{
+    ControllerFixture f;
+    ScriptedServer server(ScriptedServer::Pop3("+OK 3 3000000000"));
+    f.Store({Row("Big")});
+    auto& c = f.Create(server.Port());
+    EXPECT_TRUE(f.desktop.messages.empty()) << "no invalid STAT";
+    ASSERT_EQ(c.MailServers().size(), 1u);
+    EXPECT_EQ(c.MailServers()[0].MailboxSize, 3000000000);
+    EXPECT_EQ(c.Tray().TotalMailSize(), 3000000000);
+    EXPECT_EQ(f.desktop.tray.back().tip, "You have 3 new mail messages");
+}
+
 } // namespace
 } // namespace vorlane

@@ -3,6 +3,8 @@
 
 #include "config/SettingsStore.h"
 #include "servers/Dovecot.h"
+#include "servers/OtherMailProgram.h"
+#include "servers/ScriptedServer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +69,69 @@ TEST(HeadlessCheck, PrintsEveryMailboxAndExitsByWhatItFound)
     const auto third = run(false);
     EXPECT_EQ(third.code, 1) << third.output;
     EXPECT_TRUE(third.output.starts_with("Home\t2\t")) << third.output;
+}
+
+MailServerRow ImapRow(const std::string& name, int port)
+{
+    MailServerRow row{name, "joe", "127.0.0.1", "10", "secret"};
+    row.Protocol = MailProtocol::Imap;
+    row.Port = port;
+    return row;
+}
+
+// The check judges an IMAP folder as the tray program does: new are the unseen messages no
+// earlier check found, not a changed count.
+TEST(HeadlessCheck, AnImapFolderIsJudgedByItsUnseenMessages)
+{
+    REQUIRE_DOVECOT();
+    Dovecot server;
+    server.AddUser("joe", "secret");
+    const int size = server.AddMessage("joe", "Ann <ann@example.org>", "One");
+    server.AddMessage("joe", "Ann <ann@example.org>", "Two");
+    server.Start();
+
+    const test::TempDir dir("check");
+    RegistryStore store(dir / "registry.reg", SettingsFileOptions());
+    Settings settings;
+    settings.ConnectionTimeout = 10;
+    WriteSettings(store, settings, {ImapRow("Cloud", server.ImapPort())});
+    const auto run = [&] {
+        std::ostringstream out;
+        HeadlessCheck check{store, (dir / "Vorlane.log").string(), dir / "last-check.reg"};
+        const int code = check.Run(false, out);
+        return CheckRun{code, out.str()};
+    };
+
+    const auto first = run();
+    EXPECT_EQ(first.code, 1);
+    EXPECT_EQ(first.output, "Cloud\t2\t" + std::to_string(2 * size) + "\tnew\t\n")
+        << "the unseen messages' size";
+    EXPECT_EQ(run().output, "Cloud\t2\t" + std::to_string(2 * size) + "\told\t\n");
+
+    // One is read elsewhere and one of the same size arrives: count and size stay, but the new
+    // one is news.
+    ASSERT_EQ(test::ReadElsewhere(server.ImapPort(), "joe", "secret", "One"), 1);
+    server.AddMessage("joe", "Ann <ann@example.org>", "Two");
+    const auto third = run();
+    EXPECT_EQ(third.code, 1);
+    EXPECT_EQ(third.output, "Cloud\t2\t" + std::to_string(2 * size) + "\tnew\t\n");
+}
+
+TEST(HeadlessCheck, AMailboxOverTwoGibibytesIsCountedAsItIs)
+{
+    test::ScriptedServer server(test::ScriptedServer::Pop3("+OK 2 3000000000"));
+    const test::TempDir dir("check");
+    RegistryStore store(dir / "registry.reg", SettingsFileOptions());
+    Settings settings;
+    settings.ConnectionTimeout = 10;
+    WriteSettings(store, settings, {{"Big", "joe", "127.0.0.1", "10", "secret"}});
+    for (const char* expected : {"Big\t2\t3000000000\tnew\t\n", "Big\t2\t3000000000\told\t\n"}) {
+        std::ostringstream out;
+        HeadlessCheck check{store, (dir / "Vorlane.log").string(), dir / "last-check.reg",
+                            server.Port()};
+        check.Run(false, out);
+        EXPECT_EQ(out.str(), expected) << "kept and read back whole";
+    }
 }
 
 } // namespace

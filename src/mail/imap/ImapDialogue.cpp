@@ -2,7 +2,9 @@
 
 #include "mail/HeaderCache.h"
 #include "mail/HeaderLineReader.h"
+#include "mail/MailErrorReport.h"
 #include "util/AsciiCase.h"
+#include "util/Log.h"
 
 #include <algorithm>
 #include <limits>
@@ -238,16 +240,23 @@ void ImapDialogue::HandleFetch(const ImapResponse& response)
     const auto& items = response.values[0].items;
     std::uint32_t uid = 0;
     const ImapValue* header = nullptr;
+    const ImapValue* size = nullptr;
     for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
         const auto name = AsciiUpper(items[i].text);
         if (name == "UID")
             uid = Uid(items[i + 1]);
         else if (name.starts_with("BODY[HEADER.FIELDS") && items[i + 1].IsNString())
             header = &items[i + 1];
+        else if (name == "RFC822.SIZE" && items[i + 1].IsNumber())
+            size = &items[i + 1];
     }
     // Only what was asked for is kept: a server cannot fill the memory with other messages.
-    if (uid != 0 && header != nullptr && batch_.count(uid) > 0)
+    if (uid == 0 || batch_.count(uid) == 0)
+        return;
+    if (header != nullptr)
         headers_[uid] = HeaderLineReader::ReadBlock(header->text);
+    if (size != nullptr)
+        sizes_[uid] = static_cast<std::int64_t>(size->number);
 }
 
 void ImapDialogue::HandleTagged(const ImapResponse& response)
@@ -403,6 +412,14 @@ void ImapDialogue::AfterSearch()
     unseen_.clear();
     headerUids_.clear();
     toFetch_.clear();
+    sizes_.clear();
+    for (std::size_t at = 0; at < UnseenUids.size(); at += kFetchBatch) {
+        const auto end = std::min(at + kFetchBatch, UnseenUids.size());
+        toFetch_.push_back({{UnseenUids.begin() + static_cast<std::ptrdiff_t>(at),
+                             UnseenUids.begin() + static_cast<std::ptrdiff_t>(end)},
+                            false});
+    }
+    std::vector<std::uint32_t> unknown;
     if (options_.fetchHeaders) {
         const auto first = UnseenUids.size() > static_cast<std::size_t>(kMaxHeaderRecords)
                                ? UnseenUids.end() - kMaxHeaderRecords
@@ -416,32 +433,39 @@ void ImapDialogue::AfterSearch()
         if (cached != nullptr)
             headers_[uid] = *cached;
         else
-            toFetch_.push_back(uid);
+            unknown.push_back(uid);
     }
-    fetched_ = 0;
+    for (std::size_t at = 0; at < unknown.size(); at += kFetchBatch) {
+        const auto end = std::min(at + kFetchBatch, unknown.size());
+        toFetch_.push_back({{unknown.begin() + static_cast<std::ptrdiff_t>(at),
+                             unknown.begin() + static_cast<std::ptrdiff_t>(end)},
+                            true});
+    }
     FetchNextBatch();
 }
 
 void ImapDialogue::FetchNextBatch()
 {
-    if (fetched_ >= toFetch_.size()) {
+    if (toFetch_.empty()) {
         AfterFetch();
         return;
     }
-    const auto count = std::min(kFetchBatch, toFetch_.size() - fetched_);
-    const std::vector<std::uint32_t> uids(toFetch_.begin() + static_cast<std::ptrdiff_t>(fetched_),
-                                          toFetch_.begin() +
-                                              static_cast<std::ptrdiff_t>(fetched_ + count));
-    fetched_ += count;
-    batch_ = {uids.begin(), uids.end()};
+    const auto next = std::move(toFetch_.front());
+    toFetch_.pop_front();
+    batch_ = {next.uids.begin(), next.uids.end()};
     const auto command =
-        "UID FETCH " + UidSet(uids) + " (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])";
+        "UID FETCH " + UidSet(next.uids) +
+        (next.headers ? " (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])" : " (RFC822.SIZE)");
     SendCommand(ImapStep::FetchSent, {command}, command);
 }
 
 void ImapDialogue::AfterFetch()
 {
     batch_.clear();
+    UnseenSize = 0;
+    for (const auto& [uid, size] : sizes_)
+        UnseenSize += size;
+    sizes_.clear();
     for (const auto uid : headerUids_) {
         const auto found = headers_.find(uid);
         messages_->emplace_back(std::to_string(uid),
@@ -488,6 +512,48 @@ void ImapDialogue::Fail(MailFailure cause)
     Failure = cause;
     pending_.clear();
     transport_->Close();
+}
+
+void ImapDialogue::Begin(const PollRequest& request, MailMessageList& messages)
+{
+    ImapOptions options;
+    options.useStartTls = request.upgradeToTls;
+    options.fetchHeaders = request.displayHeaders;
+    options.cache = request.cache;
+    Start(request.user, request.password, request.folder, messages, options);
+}
+
+void ImapDialogue::ConnectionProgress(ConnectionStep step)
+{
+    MailState = static_cast<ImapStep>(step);
+}
+
+PollFindings ImapDialogue::Findings() const
+{
+    PollFindings findings;
+    findings.succeeded = MailState == ImapStep::Finished && !MailFailed;
+    findings.count = UnseenCount();
+    findings.size = UnseenSize;
+    findings.recordIds = HeaderRecordIds();
+    findings.completeRecords = findings.recordIds.size();
+    if (findings.succeeded && UidValidity != 0) {
+        // The unseen messages are the listing: those no earlier poll found are new.
+        findings.listed.emplace();
+        for (const auto uid : UnseenUids)
+            findings.listed->push_back(CacheId(UidValidity, uid));
+    } else if (findings.succeeded) {
+        findings.newWithoutListing = UnseenCount();
+    }
+    return findings;
+}
+
+std::string ImapDialogue::Report(const std::string& entryName, bool timedOut,
+                                 std::string& errorDetail, const std::string& tlsFailure) const
+{
+    if (errorDetail.empty())
+        errorDetail = EscapeLogText(Detail);
+    return ComposeMailErrorReport(entryName, MailState, timedOut, errorDetail, tlsFailure, Failure,
+                                  NegativeReply);
 }
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/MailDialogue.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/imap/ImapResponseParser.h"
@@ -19,16 +20,7 @@ namespace vorlane {
 
 class HeaderCache;
 
-// Where the dialogue's commands go; the socket on the event loop in the program.
-class ImapTransport
-{
-public:
-    virtual ~ImapTransport() = default;
-    virtual void Send(const std::string& text) = 0;
-    virtual void Close() = 0;
-    // Begins the TLS handshake on the open connection (after OK to STARTTLS).
-    virtual void StartTls() = 0;
-};
+using ImapTransport = MailTransport;
 
 struct ImapOptions
 {
@@ -46,10 +38,10 @@ struct ImapOptions
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
 // CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED), EXAMINE,
-// UID SEARCH UNSEEN, UID FETCH of the headers not known yet, optionally IDLE, LOGOUT. It never
-// changes a flag, never moves or deletes: no SELECT, no STORE, and headers are fetched with
-// BODY.PEEK. MailState tells how far it got (ImapStep).
-class ImapDialogue
+// UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not known yet,
+// optionally IDLE, LOGOUT. It never changes a flag, never moves or deletes: no SELECT, no STORE,
+// and headers are fetched with BODY.PEEK. MailState tells how far it got (ImapStep).
+class ImapDialogue : public MailDialogue
 {
 public:
     static constexpr int kMaxHeaderRecords = 5000;
@@ -63,16 +55,27 @@ public:
     void Start(const std::string& user, const std::string& password, const std::string& folder,
                MailMessageList& messages, ImapOptions options = {});
     // The handshake after STARTTLS succeeded: the dialogue goes on.
-    void TlsEstablished();
+    void TlsEstablished() override;
     // All bytes just received, cut anywhere.
     void SplitReceived(std::string_view bytes);
     // The server closed the connection: a dialogue that has not ended fails at once.
-    void ConnectionClosed();
+    void ConnectionClosed() override;
     // Ends the dialogue as failed for the given cause and closes the connection.
-    void Fail(MailFailure cause);
+    void Fail(MailFailure cause) override;
     // Ends IDLE: the dialogue logs out.
     void Done();
-    bool Ended() const { return MailFailed || MailState == ImapStep::Finished; }
+    bool Ended() const override { return MailFailed || MailState == ImapStep::Finished; }
+
+    // A poll: the folder (INBOX when blank) examined, its unseen messages counted; without
+    // UIDVALIDITY every unseen message counts as new.
+    void Begin(const PollRequest& request, MailMessageList& messages) override;
+    void ConnectionProgress(ConnectionStep step) override;
+    void Receive(std::string_view bytes) override { SplitReceived(bytes); }
+    PollFindings Findings() const override;
+    // A failure the server said nothing about is told by what the dialogue found wrong.
+    std::string Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                       const std::string& tlsFailure) const override;
+    std::string_view Protocol() const override { return "IMAP"; }
     // The server has accepted IDLE and DONE has not gone out yet.
     bool Idling() const { return MailState == ImapStep::Idling && idleAccepted_ && !doneSent_; }
 
@@ -95,6 +98,8 @@ public:
     // The unseen messages, in UID order, once the search has been answered.
     std::vector<std::uint32_t> UnseenUids;
     int UnseenCount() const { return static_cast<int>(UnseenUids.size()); }
+    // The unseen messages' sizes together (RFC822.SIZE), once they have been fetched.
+    std::int64_t UnseenSize = 0;
     // The cache id of each header record, in the records' order (empty without UIDVALIDITY).
     const std::vector<std::string>& HeaderRecordIds() const { return recordIds_; }
 
@@ -137,11 +142,17 @@ private:
     bool doneWanted_ = false;
     bool doneSent_ = false;
     std::set<std::uint32_t> unseen_;
-    // The UIDs whose headers the records hold, oldest first, and those still to ask for.
+    // The UIDs whose headers the records hold, oldest first; what is still to ask for: the
+    // sizes of all unseen messages, then the headers not known yet, in batches.
     std::vector<std::uint32_t> headerUids_;
-    std::vector<std::uint32_t> toFetch_;
-    std::size_t fetched_ = 0;
+    struct FetchBatch
+    {
+        std::vector<std::uint32_t> uids;
+        bool headers;
+    };
+    std::deque<FetchBatch> toFetch_;
     std::set<std::uint32_t> batch_;
+    std::map<std::uint32_t, std::int64_t> sizes_;
     std::map<std::uint32_t, TMailMessage> headers_;
     std::vector<std::string> recordIds_;
 };

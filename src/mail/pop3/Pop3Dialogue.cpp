@@ -1,5 +1,6 @@
 #include "mail/pop3/Pop3Dialogue.h"
 
+#include "mail/MailErrorReport.h"
 #include "util/AsciiCase.h"
 #include "util/Fields.h"
 #include "util/WholeNumber.h"
@@ -246,7 +247,7 @@ void Pop3Dialogue::HandleListLine(const std::string& line, bool positive)
 void Pop3Dialogue::HandleStatReply(const std::string& line)
 {
     const auto count = ParseCount(ExtractField(line, 2, ' '));
-    const auto size = ParseCount(ExtractField(line, 3, ' '));
+    const auto size = ParseSize(ExtractField(line, 3, ' '));
     if (!count || !size) {
         Fail(MailFailure::InvalidStat);
         return;
@@ -306,6 +307,38 @@ void Pop3Dialogue::Send(const std::string& logged, const std::string& command)
 {
     log_("POP3 OUT: " + logged);
     transport_.Send(command);
+}
+
+void Pop3Dialogue::Begin(const PollRequest& request, MailMessageList& messages)
+{
+    Start(request.user, request.password, request.displayHeaders, messages, request.upgradeToTls,
+          {request.askCapabilities, request.askCapabilities ? request.cache : nullptr});
+}
+
+void Pop3Dialogue::ConnectionProgress(ConnectionStep step)
+{
+    MailState = static_cast<Pop3Step>(step);
+}
+
+PollFindings Pop3Dialogue::Findings() const
+{
+    PollFindings findings;
+    findings.busy = MailBusy;
+    findings.succeeded = MailState == Pop3Step::Finished && !MailFailed;
+    findings.count = StatCount;
+    findings.size = StatSize;
+    findings.recordIds = HeaderRecordIds();
+    findings.completeRecords = CompleteHeaderRecords();
+    if (findings.succeeded)
+        findings.listed = UniqueIds;
+    return findings;
+}
+
+std::string Pop3Dialogue::Report(const std::string& entryName, bool timedOut,
+                                 std::string& errorDetail, const std::string& tlsFailure) const
+{
+    return ComposeMailErrorReport(entryName, MailState, timedOut, errorDetail, tlsFailure, Failure,
+                                  NegativeReply);
 }
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/MailDialogue.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/pop3/Pop3Capabilities.h"
@@ -16,16 +17,7 @@
 
 namespace vorlane {
 
-// Where the dialogue's commands go; the socket on the event loop in the program.
-class Pop3Transport
-{
-public:
-    virtual ~Pop3Transport() = default;
-    virtual void Send(const std::string& text) = 0;
-    virtual void Close() = 0;
-    // Begins the TLS handshake on the open connection (after "+OK" to STLS).
-    virtual void StartTls() = 0;
-};
+using Pop3Transport = MailTransport;
 
 class HeaderCache;
 
@@ -45,7 +37,7 @@ struct Pop3Extensions
 // The client side of one POP3 dialogue, driven line by line: USER, PASS, STAT, optionally
 // TOP n 0 for every waiting message, QUIT. It never downloads, deletes or marks a message.
 // MailState tells how far it got (Pop3Step).
-class Pop3Dialogue
+class Pop3Dialogue : public MailDialogue
 {
 public:
     // A line, or text without a line end, longer than this ends the dialogue as a failure:
@@ -67,7 +59,16 @@ public:
     void Start(const std::string& user, const std::string& password, bool displayHeaders,
                MailMessageList& messages, bool useStls = false, Pop3Extensions extensions = {});
     // The handshake after STLS succeeded: the login goes on.
-    void TlsEstablished();
+    void TlsEstablished() override;
+
+    void Begin(const PollRequest& request, MailMessageList& messages) override;
+    void ConnectionProgress(ConnectionStep step) override;
+    void Receive(std::string_view bytes) override { SplitReceivedLines(bytes); }
+    // A locked mailbox counts as a poll that found nothing new.
+    PollFindings Findings() const override;
+    std::string Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                       const std::string& tlsFailure) const override;
+    std::string_view Protocol() const override { return "POP3"; }
 
     // All text just received: complete lines (ended by CR, an LF after it dropped) are handed to
     // HandleMailLine in order; an incomplete tail waits for the next read. However the stream is
@@ -76,11 +77,11 @@ public:
     void HandleMailLine(const std::string& line);
 
     // The server closed the connection: a dialogue that has not ended fails at once.
-    void ConnectionClosed();
+    void ConnectionClosed() override;
     // Ends the dialogue as failed for the given cause and closes the connection.
-    void Fail(MailFailure cause);
+    void Fail(MailFailure cause) override;
     // Finished (state 9) or failed: nothing more is sent.
-    bool Ended() const { return MailFailed || MailState == Pop3Step::Finished; }
+    bool Ended() const override { return MailFailed || MailState == Pop3Step::Finished; }
 
     Pop3Step MailState = Pop3Step::NotStarted;
     bool MailFailed = false;
@@ -92,7 +93,7 @@ public:
     std::string MailUser;
     std::string MailPassword;
     int StatCount = 0;
-    int StatSize = 0;
+    std::int64_t StatSize = 0; // mailboxes over 2 GiB are real
     int TopIndex = 0;
     // What the server announced in its answer to CAPA (nothing when it was not asked or
     // refused).

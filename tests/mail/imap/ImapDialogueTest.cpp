@@ -64,14 +64,20 @@ const std::string kFetch =
     std::to_string(kBob.size()) + "}\r\n" + kBob +
     ")\r\n* 5 FETCH (UID 9 FLAGS () BODY[HEADER.FIELDS (FROM SUBJECT DATE)] \"\")\r\n"
     "* 4 FETCH (UID 7 FLAGS (\\Seen))\r\n"
+    "a5 OK Fetch completed.\r\n";
+// The unseen messages' sizes, asked for before their headers.
+const std::string kSizes =
+    "* 2 FETCH (UID 2 RFC822.SIZE 120)\r\n* 3 FETCH (RFC822.SIZE 30 UID 3)\r\n"
+    "* 5 FETCH (UID 9 RFC822.SIZE 1000)\r\n* 4 FETCH (UID 7 RFC822.SIZE 5)\r\n"
     "a4 OK Fetch completed.\r\n";
 const std::string kPoll = kGreeting + "a1 OK Logged in\r\n" + kExamine +
-                          "* SEARCH 3 9 2\r\na3 OK Search completed.\r\n" + kFetch +
-                          "* BYE Logging out\r\na5 OK Logout completed.\r\n";
+                          "* SEARCH 3 9 2\r\na3 OK Search completed.\r\n" + kSizes + kFetch +
+                          "* BYE Logging out\r\na6 OK Logout completed.\r\n";
 const std::string kPollCommands =
     "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n"
-    "a4 UID FETCH 2:3,9 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\n"
-    "a5 LOGOUT\r\n";
+    "a4 UID FETCH 2:3,9 (RFC822.SIZE)\r\n"
+    "a5 UID FETCH 2:3,9 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\n"
+    "a6 LOGOUT\r\n";
 
 TEST(ImapDialogue, PollsTheUnseenMessagesAndTheirHeadersHoweverTheRepliesAreCut)
 {
@@ -86,6 +92,7 @@ TEST(ImapDialogue, PollsTheUnseenMessagesAndTheirHeadersHoweverTheRepliesAreCut)
         EXPECT_EQ(f.transport.closes, 1) << where;
         EXPECT_EQ(f.dialogue.UnseenCount(), 3) << where;
         EXPECT_EQ(f.dialogue.UnseenUids, (std::vector<std::uint32_t>{2, 3, 9})) << where;
+        EXPECT_EQ(f.dialogue.UnseenSize, 1150) << where << ": only the sizes asked for";
         EXPECT_EQ(f.dialogue.Exists, 5u) << where;
         EXPECT_EQ(f.dialogue.UidValidity, 1700000000u) << where;
         const MailMessageList expected = {{"2", {"Ann <ann@example.org>", "Hello\r\n\tagain"}},
@@ -96,11 +103,13 @@ TEST(ImapDialogue, PollsTheUnseenMessagesAndTheirHeadersHoweverTheRepliesAreCut)
                   (std::vector<std::string>{"1700000000.2", "1700000000.3", "1700000000.9"}));
         if (cut == 0) {
             const std::vector<std::string> out = {
-                "IMAP OUT: a1 LOGIN joe ********", "IMAP OUT: a2 EXAMINE INBOX",
+                "IMAP OUT: a1 LOGIN joe ********",
+                "IMAP OUT: a2 EXAMINE INBOX",
                 "IMAP OUT: a3 UID SEARCH UNSEEN",
-                "IMAP OUT: a4 UID FETCH 2:3,9 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT "
+                "IMAP OUT: a4 UID FETCH 2:3,9 (RFC822.SIZE)",
+                "IMAP OUT: a5 UID FETCH 2:3,9 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT "
                 "DATE)])",
-                "IMAP OUT: a5 LOGOUT"};
+                "IMAP OUT: a6 LOGOUT"};
             std::vector<std::string> logged;
             for (const auto& line : f.log)
                 if (line.starts_with("IMAP OUT"))
@@ -142,18 +151,25 @@ TEST(ImapDialogue, AsksOnlyForWhatItNeeds)
          {},
          "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\na4 LOGOUT\r\n",
          0},
-        {"headers not wanted", kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\n",
+        {"headers not wanted",
+         kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\na4 OK done\r\n",
          Options(false, false),
-         "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\na4 LOGOUT\r\n", 0},
+         "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n"
+         "a4 UID FETCH 2:3 (RFC822.SIZE)\r\na5 LOGOUT\r\n",
+         0},
         {"headers from the cache of this UIDVALIDITY only",
-         kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\n",
+         kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\na4 OK done\r\n",
          Options(false, true, &cache),
          "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n"
-         "a4 UID FETCH 3 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\n",
+         "a4 UID FETCH 2:3 (RFC822.SIZE)\r\n"
+         "a5 UID FETCH 3 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\n",
          0},
-        {"every header cached", kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\n",
+        {"every header cached",
+         kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\na4 OK done\r\n",
          Options(false, true, &all),
-         "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\na4 LOGOUT\r\n", 2},
+         "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n"
+         "a4 UID FETCH 2:3 (RFC822.SIZE)\r\na5 LOGOUT\r\n",
+         2},
     };
     for (const auto& c : cases) {
         Fixture f(c.options);
@@ -171,11 +187,12 @@ TEST(ImapDialogue, FetchesHeadersInBatchesOfBoundedLength)
     for (std::uint32_t uid = 1; uid <= 2 * ImapDialogue::kFetchBatch + 1; ++uid)
         search += " " + std::to_string(uid * 2); // no two in a row: no ranges
     f.Receive(kGreeting + "a1 OK\r\n" + kExamine + search + "\r\na3 OK\r\n");
-    f.Receive("a4 OK\r\n");
-    f.Receive("a5 OK\r\n");
-    f.Receive("a6 OK\r\n");
-    EXPECT_NE(f.transport.sent.find("a6 UID FETCH 2002 (FLAGS"), std::string::npos);
-    EXPECT_NE(f.transport.sent.find("a7 LOGOUT"), std::string::npos);
+    // The sizes first, in as many batches.
+    for (const auto* tag : {"a4", "a5", "a6", "a7", "a8", "a9"})
+        f.Receive(std::string(tag) + " OK\r\n");
+    EXPECT_NE(f.transport.sent.find("a6 UID FETCH 2002 (RFC822.SIZE)"), std::string::npos);
+    EXPECT_NE(f.transport.sent.find("a9 UID FETCH 2002 (FLAGS"), std::string::npos);
+    EXPECT_NE(f.transport.sent.find("a10 LOGOUT"), std::string::npos);
     EXPECT_EQ(f.messages.size(), 2 * ImapDialogue::kFetchBatch + 1);
 }
 

@@ -128,7 +128,10 @@ TEST_F(ImapDovecot, FindsTheUnseenMessagesAndTheirHeadersWithoutChangingAFlag)
     for (const auto& line : first.log)
         EXPECT_EQ(line.find("pa ss"), std::string::npos) << line;
 
-    // A second poll takes the headers from the cache: the same UIDs, nothing fetched.
+    EXPECT_GT(first.dialogue.UnseenSize, 0) << "the unseen messages' RFC822.SIZE";
+
+    // A second poll takes the headers from the cache: the same UIDs, no header fetched (only
+    // the sizes, which are not kept).
     HeaderCache cache;
     for (std::size_t i = 0; i < first.messages.size(); ++i)
         cache.Add(first.dialogue.HeaderRecordIds()[i], first.messages[i].second);
@@ -141,8 +144,9 @@ TEST_F(ImapDovecot, FindsTheUnseenMessagesAndTheirHeadersWithoutChangingAFlag)
     ASSERT_FALSE(second.dialogue.MailFailed) << second.dialogue.NegativeReply;
     EXPECT_EQ(second.dialogue.UnseenUids, first.dialogue.UnseenUids);
     EXPECT_EQ(second.messages, first.messages);
+    EXPECT_EQ(second.dialogue.UnseenSize, first.dialogue.UnseenSize);
     for (const auto& line : second.log)
-        EXPECT_EQ(line.find("FETCH"), std::string::npos) << line;
+        EXPECT_EQ(line.find("BODY"), std::string::npos) << line;
 }
 
 TEST_F(ImapDovecot, EndsWithAClearFailureWhenRefused)

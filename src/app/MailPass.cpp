@@ -1,0 +1,132 @@
+#include "app/MailPass.h"
+
+#include "app/ActivityLog.h"
+#include "app/MailPoll.h"
+#include "config/RegistryError.h"
+#include "config/SettingsStore.h"
+#include "desktop/Desktop.h"
+#include "desktop/TrayStatus.h"
+#include "mail/NewMail.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace vorlane {
+
+MailPass::MailPass(Services services, const Settings& settings)
+    : services_(services), settings_(settings)
+{}
+
+void MailPass::PollDue(std::vector<TMailServer>& entries)
+{
+    newMail_.clear();
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        auto& entry = entries[i];
+        if (entry.IsDue())
+            PollEntry(entry);
+    }
+    End(entries);
+}
+
+void MailPass::PollNamed(std::vector<TMailServer>& entries, const std::vector<std::string>& names)
+{
+    newMail_.clear();
+    // Only the entries with news: the others keep their minutes.
+    for (const auto& name : names)
+        for (auto& entry : entries)
+            if (entry.Name == name && !entry.Failed)
+                PollEntry(entry);
+    End(entries);
+}
+
+void MailPass::PollEntry(TMailServer& entry)
+{
+    services_.log.LogMessage("Checking " + entry.Host + " for new mail.");
+    headers_.clear();
+    auto result =
+        services_.poll.Poll(entry, settings_.DisplayHeaders, settings_.AnnounceUnseenOnly);
+    headers_ = std::move(result.headers);
+    if (!result.Succeeded()) {
+        if (!ReportFailedPoll(entry, result))
+            entry.Failed = true;
+        return;
+    }
+    const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
+    if (news.announce)
+        Announce(entry, news.count);
+}
+
+void MailPass::Announce(const TMailServer& entry, int count)
+{
+    auto& desktop = services_.desktop;
+    services_.tray.NewMailArrived();
+    if (settings_.SystemBeep)
+        desktop.Beep();
+    if (settings_.PlaySound)
+        desktop.PlayWaveFile(settings_.WaveFile);
+    if (settings_.DisplayMessage)
+        desktop.ShowNewMailMessage(NewMailText(count, entry.Name),
+                                   settings_.DisplayHeaders ? &headers_ : nullptr,
+                                   settings_.AutoHide, settings_.AutoHideTime);
+    if (settings_.StartClient)
+        StartMailClient(settings_.MailClient);
+    if (settings_.DesktopNotification) {
+        // The newest headers are all a notification shows.
+        const auto shown = std::min(headers_.size(), NewMailNotice::kMaxLines);
+        newMail_.push_back(
+            {entry.Name, count,
+             settings_.DisplayHeaders
+                 ? MailMessageList(headers_.end() - static_cast<std::ptrdiff_t>(shown),
+                                   headers_.end())
+                 : MailMessageList{}});
+    }
+}
+
+void MailPass::StartMailClient(const std::string& commandLine)
+{
+    services_.log.LogMessage("Starting mail client: " + commandLine);
+    services_.desktop.StartProcess(commandLine);
+}
+
+bool MailPass::ReportFailedPoll(TMailServer& entry, const PollResult& result)
+{
+    auto& desktop = services_.desktop;
+    const auto& certificate = result.untrustedCertificate;
+    if (!certificate) {
+        desktop.ShowMessage(result.report);
+        return false;
+    }
+    if (!desktop.OfferCertificateTrust(result.report, DescribeCertificate(*certificate)))
+        return false;
+    try {
+        if (!StoreTrustedCertificate(services_.store, entry.Name, certificate->Sha256))
+            return false;
+    } catch (const RegistryError& error) {
+        desktop.ShowMessage("Vorlane could not store the trusted certificate: " +
+                            std::string(error.what()));
+        return false;
+    }
+    services_.log.LogMessage("Mailserver [" + entry.Name + "]: certificate trusted, SHA-256 " +
+                             certificate->Sha256);
+    entry.CertificateSha256 = certificate->Sha256;
+    entry.ResetSchedule(); // polled at the next tick with the trusted certificate
+    return true;
+}
+
+void MailPass::End(const std::vector<TMailServer>& entries)
+{
+    std::int64_t totalSize = 0;
+    int count = 0;
+    for (const auto& entry : entries) {
+        // Many mailboxes wrap instead of overflowing; the count is what the tip can say.
+        count = static_cast<int>(static_cast<unsigned>(count) +
+                                 static_cast<unsigned>(entry.MessageCount));
+        totalSize += entry.MailboxSize;
+    }
+    services_.tray.SetTotalMailSize(totalSize);
+    services_.tray.UpdateTrayStatus(count);
+    if (!newMail_.empty())
+        services_.desktop.ShowNewMailNotification(std::exchange(newMail_, {}));
+}
+
+} // namespace vorlane

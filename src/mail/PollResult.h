@@ -1,0 +1,40 @@
+#pragma once
+
+#include "mail/CertificateTrust.h"
+#include "mail/MailFailure.h"
+#include "mail/MailMessage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorlane {
+
+// What one poll of a mailbox came to: what it found, or why it failed.
+struct PollResult
+{
+    enum class Outcome
+    {
+        Succeeded,
+        Busy,   // the mailbox was in use: nothing new, the entry keeps what it had
+        Failed, // report says why
+    };
+
+    Outcome outcome = Outcome::Failed;
+    int count = 0; // messages waiting (an IMAP folder's unseen ones)
+    std::int64_t size = 0;
+    // How many of the counted messages no earlier poll found; nothing when the server did not
+    // list them.
+    std::optional<int> unseen;
+    MailMessageList headers;
+    MailFailure failure = MailFailure::None;
+    // The report for the user, in plain words with the server's own, for a failed poll.
+    std::string report;
+    // The server's certificate when it could not be verified (or is not the one trusted):
+    // what the report offers to trust.
+    std::optional<CertificateFacts> untrustedCertificate;
+
+    bool Succeeded() const { return outcome != Outcome::Failed; }
+};
+
+} // namespace vorlane
