@@ -36,28 +36,31 @@ bool XDesktop::Available(std::string& why)
 
 XDesktop::XDesktop()
 {
-    // A number whose server is still going away can look free; the next one is tried then.
-    for (int number = 90; number < 200; ++number) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)))
-            continue;
-        display_ = ":" + std::to_string(number);
-        xvfb_ = ::fork();
-        if (xvfb_ == 0) {
-            ::execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "640x480x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // The server takes clients a moment after it started.
-        for (int i = 0; i < 200 && Windows("-root").empty(); ++i)
-            std::this_thread::sleep_for(50ms);
-        int status = 0;
-        if (::waitpid(xvfb_, &status, WNOHANG) == 0 && !Windows("-root").empty())
-            return;
+    // The server picks a free display itself and tells its number once it takes clients: two
+    // tests that start at once can never share one.
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return;
+    xvfb_ = ::fork();
+    if (xvfb_ == 0) {
+        ::close(ready[0]);
+        const auto fd = std::to_string(ready[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+                 "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (::read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(ready[0]);
+    if (number.empty()) {
         Stop(xvfb_);
         xvfb_ = -1;
+        return;
     }
-    display_.clear();
+    display_ = ":" + number;
 }
 
 XDesktop::~XDesktop()
@@ -69,6 +72,8 @@ XDesktop::~XDesktop()
 
 bool XDesktop::StartTrayer()
 {
+    if (trayer_ > 0 && !Windows("-name panel").empty())
+        return true; // one tray a desktop
     for (int attempt = 0; attempt < 3; ++attempt) {
         trayer_ = ::fork();
         if (trayer_ == 0) {

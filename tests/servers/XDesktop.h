@@ -20,7 +20,8 @@ public:
 
     // ":90" and the like; empty when the server did not start.
     const std::string& Display() const { return display_; }
-    // Starts trayer and waits until its panel is there; false if it does not come.
+    // Starts trayer (unless it runs already) and waits until its panel is there; false if it
+    // does not come.
     bool StartTrayer();
 
     // What xwininfo says with these arguments (the test's own words).
