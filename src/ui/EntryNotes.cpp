@@ -1,6 +1,8 @@
 #include "ui/EntryNotes.h"
 
 #include "mail/MailServer.h"
+#include "ui/DesignLayout.h"
+#include "ui/DialogUnits.h"
 #include "util/LoopbackHost.h"
 
 #include <QLabel>
@@ -13,19 +15,21 @@ const char* const EntryNotes::kPlainTextWarning =
 const char* const EntryNotes::kScrambledOnlyNote =
     "No keyring answers: the password is kept only scrambled in a file.";
 
-EntryNotes::EntryNotes(int width, QWidget* parent)
-    : QWidget(parent), plainText_(new QLabel(kPlainTextWarning, this)),
-      scrambled_(new QLabel(kScrambledOnlyNote, this))
+EntryNotes::EntryNotes(QWidget* parent)
+    : QWidget(parent), plainText_(MakeWrappedLabel(kPlainTextWarning, this)),
+      scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 0, 8, 6);
-    layout->setSpacing(2);
+    SetDesignMargins(*layout, 8, 0, 8, 6);
+    layout->setSpacing(DialogUnits().Y(2));
     for (auto* label : {plainText_, scrambled_}) {
-        label->setWordWrap(true);
         label->setVisible(false);
         layout->addWidget(label);
     }
-    setFixedWidth(width);
+    // As wide as the window; as tall as the notes that apply.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     Arrange();
 }
 
@@ -46,17 +50,17 @@ void EntryNotes::SetScrambledOnly(bool scrambledOnly)
     Arrange();
 }
 
-int EntryNotes::NeededHeight() const
+bool EntryNotes::AnyShown() const
 {
-    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this) ? height() : 0;
+    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this);
 }
 
 void EntryNotes::Arrange()
 {
-    layout()->activate();
-    resize(width(), heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
-    // Without a note, nothing of it may stand below the dialog's edge.
-    setVisible(NeededHeight() > 0);
+    // Without a note it takes no room at all.
+    setVisible(AnyShown());
+    layout()->invalidate();
+    updateGeometry();
     emit changed();
 }
 

@@ -19,20 +19,21 @@ public:
     static const char* const kPlainTextWarning;
     static const char* const kScrambledOnlyNote;
 
-    EntryNotes(int width, QWidget* parent);
+    explicit EntryNotes(QWidget* parent);
 
     // The warning applies to an entry without security whose host is not loopback.
     static bool WarnsOfPlainText(int security, std::string_view host);
 
     void ShowPlainTextWarning(int security, const std::string& host);
     void SetScrambledOnly(bool scrambledOnly);
-    // The height the notes take; 0 when none applies.
-    int NeededHeight() const;
+    // Whether any note applies (the notes take no room otherwise).
+    bool AnyShown() const;
 
     QLabel* PlainTextWarning() const { return plainText_; }
     QLabel* ScrambledNote() const { return scrambled_; }
 
 signals:
+    // A note came or went: the window makes room for it or takes the room back.
     void changed();
 
 private:

@@ -9,7 +9,10 @@
 #include <string>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class QLineEdit;
 class QFrame;
 
@@ -108,12 +111,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLineEdit* AddField(int top, const char* label, const char* hint, QLabel** caption = nullptr);
-    QLabel* AddCaption(int top, const char* label, QWidget* buddy);
-    void AddNotes();
+    QLineEdit* MakeField(const char* hint);
+    // A row of the column: the caption, then the field or the fields (a number and what follows
+    // it), the caption naming the first.
+    QLineEdit* AddField(const char* label, const char* hint, QLabel** caption = nullptr);
+    QLabel* AddRow(const char* label, QWidget* field);
+    QLabel* AddRow(const char* label, QLayout* fields);
+    QLabel* AddCaption(int row, const char* label, QWidget* buddy);
+    void AddNotes(QVBoxLayout& column);
     void UpdateNotes();
     void ShowProtocol(MailProtocol protocol);
 
+    QGridLayout* fields_;
     QLineEdit* serverNameEdit_;
     QLineEdit* userNameEdit_;
     QLineEdit* passwordEdit_;

@@ -51,9 +51,6 @@ TSettingsForm::TSettingsForm(RegistryStore& store, SettingsFormServices services
     if (services_.executablePath.empty())
         services_.executablePath = S(QCoreApplication::applicationFilePath());
 
-    SetUpFixedDialog(*this, "Vorlane: Settings", SettingsFormUi::kClientWidth,
-                     SettingsFormUi::kClientHeight);
-
     ui_.SetupUi(*this);
     ui_.ShowLogFile(services_.logFileName.empty() ? DetermineLogFileName() : services_.logFileName);
     connect(ui_.pageControl, &QTabWidget::currentChanged, this, &TSettingsForm::PageChanged);
