@@ -295,10 +295,10 @@ void TSettingsForm::MailServersListViewChange()
 }
 
 bool TSettingsForm::ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
-                               bool executablesFirst, QLineEdit* target)
+                               bool programsFirst, QLineEdit* target)
 {
     QFileDialog dialog(this, title);
-    SetUpFileChoice(dialog, filter, defaultSuffix, executablesFirst);
+    SetUpFileChoice(dialog, filter, defaultSuffix, programsFirst);
     if (services_.runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     target->setText(dialog.selectedFiles().front());
@@ -312,7 +312,7 @@ void TSettingsForm::BrowseSoundGradBtnClick()
 
 void TSettingsForm::BrowseClientGradBtnClick()
 {
-    ChooseFile("Executables files|*.exe|All Files|*.*", nullptr, "Select your favorite mail client",
+    ChooseFile("Executables files|*|All Files|*.*", nullptr, "Select your favorite mail client",
                true, ui_.mailClientEdit);
 }
 

@@ -170,7 +170,7 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowMessage(const std::string& text);
     bool ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
-                    bool executablesFirst, QLineEdit* target);
+                    bool programsFirst, QLineEdit* target);
     bool TimeServerRuleBroken() const;
     // Whether a keyring answers, asked once, when an entry dialog first needs to say it.
     bool KeyringAnswers();
