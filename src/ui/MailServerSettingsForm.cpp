@@ -73,9 +73,8 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
 
     securityComboBox_ = new QComboBox(this);
     // In the order of the stored values: 0 none, 1 STLS, 2 implicit TLS.
-    securityComboBox_->addItem("None");
-    securityComboBox_->addItem("STARTTLS (STLS)");
-    securityComboBox_->addItem("SSL/TLS");
+    for (const int security : {kSecurityNone, kSecuritySTLS, kSecurityImplicitTls})
+        securityComboBox_->addItem(SecurityChoiceText(security, MailProtocol::Pop3));
     securityComboBox_->setItemData(0, "Plain text, password included", Qt::ToolTipRole);
     securityComboBox_->setItemData(1, "Plain connection upgraded to TLS before logging in",
                                    Qt::ToolTipRole);
@@ -373,6 +372,7 @@ void TMailServerSettingsForm::ShowProtocol(MailProtocol protocol)
     protocol_ = protocol;
     const bool imap = protocol == MailProtocol::Imap;
     serverCaption_->setText(imap ? kImapServerCaption : kPop3ServerCaption);
+    securityComboBox_->setItemText(kSecuritySTLS, SecurityChoiceText(kSecuritySTLS, protocol));
     folderEdit_->setEnabled(imap);
 }
 

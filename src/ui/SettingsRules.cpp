@@ -97,6 +97,18 @@ int SecurityShown(std::optional<std::int32_t> stored)
     return *stored == kSecurityImplicitTls ? kSecurityImplicitTls : kSecuritySTLS;
 }
 
+const char* SecurityChoiceText(int security, MailProtocol protocol)
+{
+    switch (security) {
+    case kSecurityNone:
+        return "None";
+    case kSecurityImplicitTls:
+        return "SSL/TLS";
+    default:
+        return protocol == MailProtocol::Imap ? "STARTTLS" : "STARTTLS (STLS)";
+    }
+}
+
 const char* SecurityColumnText(int security)
 {
     switch (security) {

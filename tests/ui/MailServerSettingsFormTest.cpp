@@ -142,6 +142,34 @@ TEST(MailServerSettingsForm, ImapTakesItsPortsCaptionAndFolder)
     EXPECT_FALSE(form.FolderEdit()->isEnabled());
 }
 
+TEST(MailServerSettingsForm, TheUpgradeToTlsIsNamedAsTheProtocolNamesIt)
+{
+    // POP3 upgrades by its command STLS, IMAP by STARTTLS.
+    const struct
+    {
+        MailProtocol protocol;
+        const char* upgrade;
+    } cases[] = {{MailProtocol::Imap, "STARTTLS"},
+                 {MailProtocol::Pop3, "STARTTLS (STLS)"},
+                 {MailProtocol::Imap, "STARTTLS"}};
+    TMailServerSettingsForm form;
+    form.SecurityComboBox()->setCurrentIndex(kSecuritySTLS);
+    for (const bool byChoice : {true, false}) {
+        for (const auto& c : cases) {
+            if (byChoice)
+                form.ProtocolComboBox()->setCurrentIndex(static_cast<int>(c.protocol));
+            else
+                form.SetProtocol(c.protocol);
+            const auto* security = form.SecurityComboBox();
+            EXPECT_EQ(security->itemText(kSecurityNone), "None");
+            EXPECT_EQ(security->itemText(kSecuritySTLS), c.upgrade) << byChoice;
+            EXPECT_EQ(security->itemText(kSecurityImplicitTls), "SSL/TLS");
+            EXPECT_EQ(security->currentText(), c.upgrade) << "the choice stays";
+            EXPECT_EQ(form.Security(), kSecuritySTLS);
+        }
+    }
+}
+
 TEST(MailServerSettingsForm, ChoosingASecurityFillsInItsUsualPortUnlessAnotherWasTyped)
 {
     const struct
