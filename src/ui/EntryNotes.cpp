@@ -14,15 +14,19 @@ const char* const EntryNotes::kPlainTextWarning =
     "Without security the password crosses the network as plain text.";
 const char* const EntryNotes::kScrambledOnlyNote =
     "No keyring answers: the password is kept only scrambled in a file.";
+const char* const EntryNotes::kCertificateForgottenNote =
+    "The certificate you trusted belonged to the old server and is forgotten; the new server's "
+    "certificate is verified as usual.";
 
 EntryNotes::EntryNotes(QWidget* parent)
     : QWidget(parent), plainText_(MakeWrappedLabel(kPlainTextWarning, this)),
-      scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this))
+      scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this)),
+      certificate_(MakeWrappedLabel(kCertificateForgottenNote, this))
 {
     auto* layout = new QVBoxLayout(this);
     SetDesignMargins(*layout, 8, 0, 8, 6);
     layout->setSpacing(DialogUnits().Y(2));
-    for (auto* label : {plainText_, scrambled_}) {
+    for (auto* label : {plainText_, scrambled_, certificate_}) {
         label->setVisible(false);
         layout->addWidget(label);
     }
@@ -50,9 +54,16 @@ void EntryNotes::SetScrambledOnly(bool scrambledOnly)
     Arrange();
 }
 
+void EntryNotes::ShowCertificateForgotten(bool forgotten)
+{
+    certificate_->setVisible(forgotten);
+    Arrange();
+}
+
 bool EntryNotes::AnyShown() const
 {
-    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this);
+    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this) ||
+           certificate_->isVisibleTo(this);
 }
 
 void EntryNotes::Arrange()

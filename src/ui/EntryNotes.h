@@ -10,7 +10,8 @@ namespace vorlane {
 
 // The lines below the entry dialog's buttons that tell where the password goes: across the
 // network in plain text (security "None" for a host that is not this computer), and into the
-// settings file, only scrambled, when no keyring answers. Shown only when they apply.
+// settings file, only scrambled, when no keyring answers; and that the certificate trusted for the
+// entry's server is forgotten when the host changes. Shown only when they apply.
 class EntryNotes : public QWidget
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ class EntryNotes : public QWidget
 public:
     static const char* const kPlainTextWarning;
     static const char* const kScrambledOnlyNote;
+    static const char* const kCertificateForgottenNote;
 
     explicit EntryNotes(QWidget* parent);
 
@@ -26,11 +28,13 @@ public:
 
     void ShowPlainTextWarning(int security, const std::string& host);
     void SetScrambledOnly(bool scrambledOnly);
+    void ShowCertificateForgotten(bool forgotten);
     // Whether any note applies (the notes take no room otherwise).
     bool AnyShown() const;
 
     QLabel* PlainTextWarning() const { return plainText_; }
     QLabel* ScrambledNote() const { return scrambled_; }
+    QLabel* CertificateNote() const { return certificate_; }
 
 signals:
     // A note came or went: the window makes room for it or takes the room back.
@@ -41,6 +45,7 @@ private:
 
     QLabel* plainText_;
     QLabel* scrambled_;
+    QLabel* certificate_;
 };
 
 } // namespace vorlane

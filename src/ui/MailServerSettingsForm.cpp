@@ -12,6 +12,7 @@
 #include "ui/UpDown.h"
 #include "ui/WholeNumberField.h"
 #include "ui/gradbtn/GradBtn.h"
+#include "util/AsciiCase.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -175,6 +176,21 @@ void TMailServerSettingsForm::AddNotes(QVBoxLayout& column)
 void TMailServerSettingsForm::UpdateNotes()
 {
     notes_->ShowPlainTextWarning(Security(), S(pop3ServerEdit_->text()));
+    notes_->ShowCertificateForgotten(!trustedCertificate_.empty() && TrustedCertificate().empty());
+}
+
+void TMailServerSettingsForm::SetTrustedCertificate(const std::string& sha256)
+{
+    trustedCertificate_ = sha256;
+    trustedHost_ = TrimBlanks(S(pop3ServerEdit_->text()));
+    UpdateNotes();
+}
+
+std::string TMailServerSettingsForm::TrustedCertificate() const
+{
+    // Host names are the same in any letter case.
+    const bool sameHost = EqualsIgnoringCase(TrimBlanks(S(pop3ServerEdit_->text())), trustedHost_);
+    return sameHost ? trustedCertificate_ : std::string();
 }
 
 void TMailServerSettingsForm::SetPasswordKeptScrambled(bool scrambledOnly)
@@ -249,6 +265,7 @@ void TMailServerSettingsForm::ResetFields()
     SetFolder({});
     SetSecurity(kSecurityImplicitTls);
     SetPasswordInKeyring(false);
+    SetTrustedCertificate({});
     intervalEdit_->setText("10");
     okGradBtn_->setEnabled(false);
 }
@@ -342,6 +359,7 @@ MailServerRow TMailServerSettingsForm::Row(std::string name) const
                       PortStored(Security(), Port(), Protocol())};
     row.Protocol = Protocol();
     row.Folder = Folder();
+    row.CertificateSha256 = TrustedCertificate();
     return row;
 }
 

@@ -76,6 +76,13 @@ public:
     // The row of the settings dialog's list that the fields make, under the given name.
     MailServerRow Row(std::string name) const;
 
+    // The certificate the user trusted for the entry's server, the one the host field holds now.
+    // It belonged to that server: another host forgets it (and a note says so), the same host
+    // again keeps it.
+    void SetTrustedCertificate(const std::string& sha256);
+    // The trusted certificate the entry keeps; empty when it has none or the host changed.
+    std::string TrustedCertificate() const;
+
     // POP3 or IMAP; the folder field and the server's caption follow it.
     MailProtocol Protocol() const;
     void SetProtocol(MailProtocol protocol);
@@ -146,6 +153,8 @@ private:
     MailProtocol protocol_ = MailProtocol::Pop3;
     EntryNotes* notes_ = nullptr;
     bool passwordInKeyring_ = false;
+    std::string trustedCertificate_;
+    std::string trustedHost_; // the server the certificate belonged to
 };
 
 } // namespace vorlane

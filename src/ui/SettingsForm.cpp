@@ -261,13 +261,13 @@ void TSettingsForm::EditGradBtnClick()
     form.SetProtocol(row.Protocol);
     form.SetFolder(row.Folder);
     form.SetSecurity(row.Security, row.Port);
+    form.SetTrustedCertificate(row.CertificateSha256);
     form.SetServerNameReadOnly(true);
     form.SetPasswordInKeyring(row.KeptUnder.has_value());
     form.SetPasswordKeptScrambled(!KeyringAnswers());
     if (services_.runModal(form) != QDialog::Accepted)
         return;
     MailServerRow edited = form.Row(row.Name);
-    edited.CertificateSha256 = row.CertificateSha256;
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
     MailServerList::Update(item, edited);

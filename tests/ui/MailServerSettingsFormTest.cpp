@@ -502,5 +502,52 @@ TEST(MailServerSettingsForm, SaysWhenThePasswordIsKeptOnlyScrambledAndWhenItStay
     EXPECT_FALSE(form.PasswordStaysInKeyring());
 }
 
+TEST(MailServerSettingsForm, AnotherHostForgetsTheTrustedCertificateAndSaysSo)
+{
+    const std::string sha256(64, 'b');
+    const struct
+    {
+        const char* host;
+        bool kept;
+    } cases[] = {{"pop.example.org", true},
+                 {" POP.Example.ORG ", true},
+                 {"mail.example.org", false},
+                 {"pop.example.org.evil", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        TMailServerSettingsForm form;
+        form.POP3ServerEdit()->setText("pop.example.org");
+        form.SetSecurity(kSecurityImplicitTls);
+        form.SetTrustedCertificate(sha256);
+        form.show();
+        const int plainHeight = form.height();
+        EXPECT_FALSE(form.Notes()->CertificateNote()->isVisible());
+        form.POP3ServerEdit()->setText(c.host);
+        EXPECT_EQ(form.Row("Home").CertificateSha256, c.kept ? sha256 : "") << c.host;
+        EXPECT_EQ(form.Notes()->CertificateNote()->isVisible(), !c.kept) << c.host;
+        EXPECT_EQ(form.height() > plainHeight, !c.kept) << "the dialog makes room for it";
+        if (!c.kept) {
+            EXPECT_EQ(form.Notes()->CertificateNote()->text(),
+                      "The certificate you trusted belonged to the old server and is forgotten; "
+                      "the new server's certificate is verified as usual.");
+            // Changed back before OK: the certificate stays, the note goes.
+            form.POP3ServerEdit()->setText("pop.example.org");
+            EXPECT_EQ(form.Row("Home").CertificateSha256, sha256);
+            EXPECT_FALSE(form.Notes()->CertificateNote()->isVisible());
+            EXPECT_EQ(form.height(), plainHeight);
+        }
+    }
+
+    // Without a trusted certificate there is nothing to forget; a new entry has none.
+    TMailServerSettingsForm form;
+    form.show();
+    form.POP3ServerEdit()->setText("pop.example.org");
+    form.SetTrustedCertificate(sha256);
+    form.ResetFields();
+    form.POP3ServerEdit()->setText("mail.example.org");
+    EXPECT_FALSE(form.Notes()->CertificateNote()->isVisible());
+    EXPECT_EQ(form.Row("Home").CertificateSha256, "");
+}
+
 } // namespace
 } // namespace vorlane

@@ -1,5 +1,6 @@
 // The settings dialog's mail server entries: New, Edit, Remove and what they keep.
 #include "SettingsFormFixture.h"
+#include "ui/EntryNotes.h"
 
 namespace vorlane::test {
 namespace {
@@ -156,6 +157,58 @@ TEST_F(SettingsFormTest, EditChangesTheFirstSelectedRowButNotItsName)
     }};
     form->EditGradBtnClick();
     EXPECT_EQ(form->Rows()[1].UserName, "carol");
+}
+
+TEST_F(SettingsFormTest, EditingTheHostDropsTheTrustedCertificateChangingItBackKeepsIt)
+{
+    const std::string sha256(64, 'c');
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> hosts; // typed one after the other
+        bool kept;
+    } cases[] = {
+        // In the list's order.
+        {"back", {"mail.back.example.org", "pop.back.example.org"}, true},
+        {"moved", {"mail.moved.example.org"}, false},
+        {"same", {}, true},
+    };
+    Seed([&](RegistryKey& key) {
+        for (const auto& c : cases) {
+            auto& entry = key.CreateKey(c.name);
+            entry.SetValue("Username", StringValue("ann"));
+            entry.SetValue("Server", StringValue(std::string("pop.") + c.name + ".example.org"));
+            entry.SetValue("Interval", IntegerValue(10));
+            entry.SetValue("Security", IntegerValue(kSecurityImplicitTls));
+            entry.SetValue("CertificateSha256", StringValue(sha256));
+        }
+    });
+    auto form = Open();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        Select(*form, {static_cast<int>(i)});
+        bool noteShown = false;
+        answers_.steps = {[&](QDialog& dialog) {
+            auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
+            entry.UserNameEdit()->setText("bob");
+            for (const char* host : c.hosts)
+                entry.POP3ServerEdit()->setText(host);
+            noteShown = entry.Notes()->CertificateNote()->isVisibleTo(&entry);
+            return int(QDialog::Accepted);
+        }};
+        form->EditGradBtnClick();
+        EXPECT_EQ(noteShown, !c.kept) << c.name;
+        EXPECT_EQ(form->Rows()[i].CertificateSha256, c.kept ? sha256 : "") << c.name;
+    }
+    form->OKGradBtnClick();
+    const RegistryKey key = Stored();
+    for (const auto& c : cases) {
+        const auto* stored = key.OpenKey(c.name)->FindValue("CertificateSha256");
+        EXPECT_EQ(stored != nullptr, c.kept) << c.name;
+        if (stored != nullptr) {
+            EXPECT_EQ(ReadString(*stored, "CertificateSha256"), sha256);
+        }
+    }
 }
 
 TEST_F(SettingsFormTest, SecurityAndPortAreReadShownAndStoredBack)
