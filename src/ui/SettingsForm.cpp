@@ -52,6 +52,7 @@ TSettingsForm::TSettingsForm(RegistryStore& store, SettingsFormServices services
         services_.executablePath = S(QCoreApplication::applicationFilePath());
 
     ui_.SetupUi(*this);
+    ui_.ShowFirstStart(services_.firstStart);
     ui_.ShowLogFile(services_.logFileName.empty() ? DetermineLogFileName() : services_.logFileName);
     connect(ui_.pageControl, &QTabWidget::currentChanged, this, &TSettingsForm::PageChanged);
     MakeDefaultButton(*this, *ui_.okGradBtn);

@@ -50,6 +50,9 @@ struct SettingsFormServices
     PasswordStore* passwords = nullptr;
     // The log file shown under its check box. Default: where the log goes.
     std::string logFileName;
+    // The program starts for the first time (there was no settings file): a line above the pages
+    // says what to do first.
+    bool firstStart = false;
 };
 
 // The one place where the user edits the configuration: the mail server entries, how new mail
@@ -101,6 +104,7 @@ public:
     bool PageControlChanging();
 
     // Controls, for the caller and the tests.
+    QLabel* FirstStartLabel() const { return ui_.firstStartLabel; }
     QTabWidget* PageControl() const { return ui_.pageControl; }
     QTreeWidget* MailServersListView() const;
     TGradBtn* NewGradBtn() const { return ui_.newGradBtn; }

@@ -38,20 +38,29 @@ void SetNoneChecked(QButtonGroup* group)
 
 } // namespace
 
+const char* const SettingsFormUi::kFirstStartText =
+    "To begin, press New to add your mail server, then OK.";
+
 SettingsFormUi::SettingsFormUi() = default;
 SettingsFormUi::~SettingsFormUi() = default;
 
 void SettingsFormUi::SetupUi(TSettingsForm& form)
 {
-    // The pages, the buttons below them.
+    // The line for the first start above the pages, the pages, the buttons below them.
     auto* column = new QVBoxLayout(&form);
     SetDesignMargins(*column, 4, 4, 4, 6);
     column->setSpacing(0);
     SetUpLaidOutDialog(form, "Vorlane: Settings", *column);
 
+    firstStartLabel = MakeWrappedLabel(kFirstStartText, &form);
+    const DialogUnits units;
+    firstStartLabel->setContentsMargins(units.X(4), units.Y(3), units.X(4), units.Y(5));
+    firstStartLabel->setVisible(false);
+    column->addWidget(firstStartLabel);
+
     pageControl = new QTabWidget(&form);
     // The design's size at least; more where larger text needs it.
-    pageControl->setMinimumSize(DialogUnits().Size(377, 320));
+    pageControl->setMinimumSize(units.Size(377, 320));
     // All four tabs in one row, as the fixed client width was laid out for.
     pageControl->setUsesScrollButtons(false);
     pageControl->setStyleSheet("QTabBar::tab { padding: 3px 5px; }");
@@ -86,6 +95,12 @@ void SettingsFormUi::Arrange()
         pageControl->widget(page)->setGeometry(place);
         pageControl->widget(page)->layout()->activate();
     }
+}
+
+void SettingsFormUi::ShowFirstStart(bool firstStart)
+{
+    firstStartLabel->setVisible(firstStart);
+    Arrange();
 }
 
 void SettingsFormUi::ShowLogFile(const std::string& fileName)

@@ -31,6 +31,9 @@ class WholeNumberField;
 // is wired to the dialog's handler of the same name.
 struct SettingsFormUi
 {
+    // What to do first, above the pages when the program starts for the first time.
+    static const char* const kFirstStartText;
+
     SettingsFormUi();
     ~SettingsFormUi();
 
@@ -41,7 +44,10 @@ struct SettingsFormUi
     Settings Values() const;
     // Where the log goes, below its check box.
     void ShowLogFile(const std::string& fileName);
+    // The line on what to do first, shown or not.
+    void ShowFirstStart(bool firstStart);
 
+    QLabel* firstStartLabel = nullptr;
     QTabWidget* pageControl = nullptr;
     QWidget* timeTabSheet = nullptr;
     std::unique_ptr<MailServerList> mailServers;

@@ -132,6 +132,17 @@ void AddDialogShots(Shots& shots)
         shots.push_back({"SettingsForm-connection-without-networkmanager", Opened(form)});
     }
     {
+        // The very first start: no settings file yet.
+        QTemporaryDir folder;
+        RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
+        SettingsFormServices services;
+        services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+        services.autostartFolder = (folder.path() + "/autostart").toStdString();
+        services.firstStart = true;
+        TSettingsForm form(store, services);
+        shots.push_back({"SettingsForm-first-start", Opened(form)});
+    }
+    {
         TAboutForm form(nullptr, [](const QUrl&) {});
         shots.push_back({"AboutForm", Opened(form)});
     }

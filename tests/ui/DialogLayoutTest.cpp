@@ -231,6 +231,10 @@ TEST_P(DialogLayoutTest, SettingsDialogEveryPage)
     services.logFileName = "/home/ann/.local/state/Vorlane/Vorlane.log";
     TSettingsForm form(store, services);
     ExpectNoFaults(form, "Settings");
+
+    services.firstStart = true;
+    TSettingsForm first(store, services);
+    ExpectNoFaults(first, "Settings at the first start");
 }
 
 TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
