@@ -271,7 +271,7 @@ void TSettingsForm::EditGradBtnClick()
     MailServerRow edited = form.Row(row.Name);
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
-    MailServerList::Update(item, edited);
+    ui_.mailServers->Update(item, edited);
 }
 
 bool TSettingsForm::KeyringAnswers()

@@ -109,6 +109,14 @@ const char* SecurityChoiceText(int security, MailProtocol protocol)
     }
 }
 
+std::string ConnectionColumnText(MailProtocol protocol, int security)
+{
+    const char* secured = security == kSecurityNone          ? "no encryption"
+                          : security == kSecurityImplicitTls ? "SSL/TLS"
+                                                             : "STARTTLS";
+    return std::string(ProtocolName(protocol)) + ", " + secured;
+}
+
 const char* SecurityColumnText(int security)
 {
     switch (security) {

@@ -122,6 +122,29 @@ void AddDialogShots(Shots& shots)
         shots.push_back({"SettingsForm-1-new-mail-security", Opened(form)});
     }
     {
+        // With an IMAP entry among them: each entry says its protocol and security in words.
+        QTemporaryDir folder;
+        RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
+        SeedSettings(store);
+        store.Modify([](RegistryKey& root) {
+            auto& entry = root.CreateKey(kSettingsKey).CreateKey("Cloud");
+            entry.SetValue("Username", StringValue("ann@example.com"));
+            entry.SetValue("Server", StringValue("imap.example.com"));
+            entry.SetValue("Interval", IntegerValue(15));
+            entry.SetValue("Security", IntegerValue(kSecurityImplicitTls));
+            entry.SetValue("Protocol", StringValue("IMAP"));
+        });
+        SettingsFormServices services;
+        services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+        services.autostartFolder = (folder.path() + "/autostart").toStdString();
+        TSettingsForm form(store, services);
+        form.show();
+        QApplication::processEvents();
+        auto* scroll = form.MailServersListView()->horizontalScrollBar();
+        scroll->setValue(scroll->maximum());
+        shots.push_back({"SettingsForm-1-new-mail-imap", Opened(form)});
+    }
+    {
         QTemporaryDir folder;
         RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
         SettingsFormServices services;

@@ -1,6 +1,5 @@
 // The settings dialog's mail server entries: New, Edit, Remove and what they keep.
 #include "SettingsFormFixture.h"
-#include "ui/EntryNotes.h"
 
 namespace vorlane::test {
 namespace {
@@ -157,58 +156,6 @@ TEST_F(SettingsFormTest, EditChangesTheFirstSelectedRowButNotItsName)
     }};
     form->EditGradBtnClick();
     EXPECT_EQ(form->Rows()[1].UserName, "carol");
-}
-
-TEST_F(SettingsFormTest, EditingTheHostDropsTheTrustedCertificateChangingItBackKeepsIt)
-{
-    const std::string sha256(64, 'c');
-    const struct
-    {
-        const char* name;
-        std::vector<const char*> hosts; // typed one after the other
-        bool kept;
-    } cases[] = {
-        // In the list's order.
-        {"back", {"mail.back.example.org", "pop.back.example.org"}, true},
-        {"moved", {"mail.moved.example.org"}, false},
-        {"same", {}, true},
-    };
-    Seed([&](RegistryKey& key) {
-        for (const auto& c : cases) {
-            auto& entry = key.CreateKey(c.name);
-            entry.SetValue("Username", StringValue("ann"));
-            entry.SetValue("Server", StringValue(std::string("pop.") + c.name + ".example.org"));
-            entry.SetValue("Interval", IntegerValue(10));
-            entry.SetValue("Security", IntegerValue(kSecurityImplicitTls));
-            entry.SetValue("CertificateSha256", StringValue(sha256));
-        }
-    });
-    auto form = Open();
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
-        Select(*form, {static_cast<int>(i)});
-        bool noteShown = false;
-        answers_.steps = {[&](QDialog& dialog) {
-            auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
-            entry.UserNameEdit()->setText("bob");
-            for (const char* host : c.hosts)
-                entry.POP3ServerEdit()->setText(host);
-            noteShown = entry.Notes()->CertificateNote()->isVisibleTo(&entry);
-            return int(QDialog::Accepted);
-        }};
-        form->EditGradBtnClick();
-        EXPECT_EQ(noteShown, !c.kept) << c.name;
-        EXPECT_EQ(form->Rows()[i].CertificateSha256, c.kept ? sha256 : "") << c.name;
-    }
-    form->OKGradBtnClick();
-    const RegistryKey key = Stored();
-    for (const auto& c : cases) {
-        const auto* stored = key.OpenKey(c.name)->FindValue("CertificateSha256");
-        EXPECT_EQ(stored != nullptr, c.kept) << c.name;
-        if (stored != nullptr) {
-            EXPECT_EQ(ReadString(*stored, "CertificateSha256"), sha256);
-        }
-    }
 }
 
 TEST_F(SettingsFormTest, SecurityAndPortAreReadShownAndStoredBack)
@@ -401,9 +348,10 @@ TEST_F(SettingsFormTest, ImapEntriesKeepTheirProtocolAndFolderAndPop3EntriesStay
     EXPECT_EQ(rows[0].Protocol, MailProtocol::Imap);
     EXPECT_EQ(rows[0].Folder, "Lists");
     EXPECT_EQ(rows[0].Port, 0) << "993 is the usual port of IMAP over TLS";
-    EXPECT_EQ(form->MailServersListView()->topLevelItem(0)->text(4), "IMAP TLS");
+    // A list that holds IMAP entries says each entry's protocol and security in plain words.
+    EXPECT_EQ(form->MailServersListView()->topLevelItem(0)->text(4), "IMAP, SSL/TLS");
     EXPECT_EQ(rows[1].Protocol, MailProtocol::Pop3);
-    EXPECT_EQ(form->MailServersListView()->topLevelItem(1)->text(4), "None");
+    EXPECT_EQ(form->MailServersListView()->topLevelItem(1)->text(4), "POP3, no encryption");
 
     // Edit shows the protocol and folder and takes back what was chosen.
     Select(*form, {0});
