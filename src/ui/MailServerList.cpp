@@ -129,8 +129,8 @@ void MailServerList::FitColumns()
     // keep that). The view's own measure is public only as the item view's.
     const QAbstractItemView& measured = *view_;
     for (int column = 0; column < view_->columnCount(); ++column) {
-        const int needed = std::max(measured.sizeHintForColumn(column),
-                                    view_->header()->sectionSizeHint(column));
+        const int needed =
+            std::max(measured.sizeHintForColumn(column), view_->header()->sectionSizeHint(column));
         view_->setColumnWidth(column, std::max(kDesignWidths[column], needed));
     }
 }
