@@ -105,6 +105,28 @@ TEST(Keyring, KeepsBytesUnderTheEntrysUserAndHostAndForgetsThem)
     EXPECT_EQ(store.Read(key, kLimit).Status, KeyringStatus::NotFound);
 }
 
+TEST(Keyring, WithoutAnyKeyringTheFirstPasswordMakesOne)
+{
+    REQUIRE_KEYRING();
+    // No keyring was ever made: the Secret Service answers, its default names none.
+    GnomeKeyring keyring(GnomeKeyring::Login::None);
+    ASSERT_TRUE(keyring.Running());
+    KeychainPasswordStore passwords;
+    EXPECT_TRUE(passwords.Answers(kLimit));
+    EXPECT_TRUE(passwords.NeedsNewKeyring(kLimit));
+}
+
+TEST(Keyring, AnUnlockedLoginKeyringOrNoSecretServiceMakesNoNewKeyring)
+{
+    REQUIRE_KEYRING();
+    KeychainPasswordStore passwords;
+    EXPECT_FALSE(passwords.NeedsNewKeyring(kLimit)) << "no Secret Service on the bus";
+    GnomeKeyring keyring;
+    ASSERT_TRUE(keyring.Running());
+    EXPECT_FALSE(passwords.NeedsNewKeyring(kLimit));
+    EXPECT_FALSE(NoKeyring().NeedsNewKeyring(kLimit));
+}
+
 TEST(Keyring, SettingsOkLeavesNoPasswordInTheFileAndThePollReadsTheKeyring)
 {
     REQUIRE_KEYRING();
