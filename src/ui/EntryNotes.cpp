@@ -17,16 +17,20 @@ const char* const EntryNotes::kScrambledOnlyNote =
 const char* const EntryNotes::kCertificateForgottenNote =
     "The certificate you trusted belonged to the old server and is forgotten; the new server's "
     "certificate is verified as usual.";
+const char* const EntryNotes::kNewKeyringNote =
+    "Your desktop has no keyring yet: when the settings are saved, it asks you to choose a "
+    "password for a new keyring, which keeps this password safe.";
 
 EntryNotes::EntryNotes(QWidget* parent)
     : QWidget(parent), plainText_(MakeWrappedLabel(kPlainTextWarning, this)),
       scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this)),
-      certificate_(MakeWrappedLabel(kCertificateForgottenNote, this))
+      certificate_(MakeWrappedLabel(kCertificateForgottenNote, this)),
+      newKeyring_(MakeWrappedLabel(kNewKeyringNote, this))
 {
     auto* layout = new QVBoxLayout(this);
     SetDesignMargins(*layout, 8, 0, 8, 6);
     layout->setSpacing(DialogUnits().Y(2));
-    for (auto* label : {plainText_, scrambled_, certificate_}) {
+    for (auto* label : {plainText_, scrambled_, newKeyring_, certificate_}) {
         label->setVisible(false);
         layout->addWidget(label);
     }
@@ -60,10 +64,16 @@ void EntryNotes::ShowCertificateForgotten(bool forgotten)
     Arrange();
 }
 
+void EntryNotes::ShowNewKeyring(bool newKeyring)
+{
+    newKeyring_->setVisible(newKeyring);
+    Arrange();
+}
+
 bool EntryNotes::AnyShown() const
 {
     return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this) ||
-           certificate_->isVisibleTo(this);
+           newKeyring_->isVisibleTo(this) || certificate_->isVisibleTo(this);
 }
 
 void EntryNotes::Arrange()

@@ -167,7 +167,8 @@ void TMailServerSettingsForm::AddNotes(QVBoxLayout& column)
     notes_ = new EntryNotes(this);
     column.addWidget(notes_);
     connect(notes_, &EntryNotes::changed, this, [this] { layout()->activate(); });
-    connect(pop3ServerEdit_, &QLineEdit::textChanged, this, &TMailServerSettingsForm::UpdateNotes);
+    for (auto* edit : {pop3ServerEdit_, passwordEdit_})
+        connect(edit, &QLineEdit::textChanged, this, &TMailServerSettingsForm::UpdateNotes);
     connect(securityComboBox_, &QComboBox::currentIndexChanged, this,
             &TMailServerSettingsForm::UpdateNotes);
     UpdateNotes();
@@ -177,6 +178,13 @@ void TMailServerSettingsForm::UpdateNotes()
 {
     notes_->ShowPlainTextWarning(Security(), S(pop3ServerEdit_->text()));
     notes_->ShowCertificateForgotten(!trustedCertificate_.empty() && TrustedCertificate().empty());
+    notes_->ShowNewKeyring(keyringToBeMade_ && !passwordEdit_->text().isEmpty());
+}
+
+void TMailServerSettingsForm::SetKeyringToBeMade(bool toBeMade)
+{
+    keyringToBeMade_ = toBeMade;
+    UpdateNotes();
 }
 
 void TMailServerSettingsForm::SetTrustedCertificate(const std::string& sha256)

@@ -96,6 +96,9 @@ public:
     bool PasswordStaysInKeyring() const;
     // No keyring answers: a line says that the password is kept only scrambled in a file.
     void SetPasswordKeptScrambled(bool scrambledOnly);
+    // The keyring has yet to be made: while a password is typed, a line says why the desktop
+    // will ask for a keyring password when the settings are saved.
+    void SetKeyringToBeMade(bool toBeMade);
     EntryNotes* Notes() const { return notes_; }
 
 public slots:
@@ -153,6 +156,7 @@ private:
     MailProtocol protocol_ = MailProtocol::Pop3;
     EntryNotes* notes_ = nullptr;
     bool passwordInKeyring_ = false;
+    bool keyringToBeMade_ = false;
     std::string trustedCertificate_;
     std::string trustedHost_; // the server the certificate belonged to
 };

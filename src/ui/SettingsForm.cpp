@@ -216,6 +216,7 @@ void TSettingsForm::NewGradBtnClick()
     TMailServerSettingsForm form(this);
     form.ResetFields();
     form.SetPasswordKeptScrambled(!KeyringAnswers());
+    form.SetKeyringToBeMade(KeyringToBeMade());
     for (;;) {
         if (services_.runModal(form) != QDialog::Accepted)
             return;
@@ -266,6 +267,7 @@ void TSettingsForm::EditGradBtnClick()
     form.SetServerNameReadOnly(true);
     form.SetPasswordInKeyring(row.KeptUnder.has_value());
     form.SetPasswordKeptScrambled(!KeyringAnswers());
+    form.SetKeyringToBeMade(KeyringToBeMade());
     if (services_.runModal(form) != QDialog::Accepted)
         return;
     MailServerRow edited = form.Row(row.Name);
@@ -280,6 +282,14 @@ bool TSettingsForm::KeyringAnswers()
         keyringAnswers_ = services_.passwords != nullptr &&
                           services_.passwords->Answers(std::chrono::milliseconds(5000));
     return *keyringAnswers_;
+}
+
+bool TSettingsForm::KeyringToBeMade()
+{
+    if (!keyringToBeMade_)
+        keyringToBeMade_ = KeyringAnswers() &&
+                           services_.passwords->NeedsNewKeyring(std::chrono::milliseconds(5000));
+    return *keyringToBeMade_;
 }
 
 void TSettingsForm::RemoveGradBtnClick()

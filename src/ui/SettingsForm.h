@@ -176,8 +176,10 @@ private:
     bool ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
                     bool programsFirst, QLineEdit* target);
     bool TimeServerRuleBroken() const;
-    // Whether a keyring answers, asked once, when an entry dialog first needs to say it.
+    // Whether a keyring answers, asked once, when an entry dialog first needs to say it; and
+    // whether it has yet to be made (the desktop asks for its password at the first save).
     bool KeyringAnswers();
+    bool KeyringToBeMade();
 
     RegistryStore& store_;
     SettingsFormServices services_;
@@ -193,6 +195,7 @@ private:
     bool damagedFile_ = false; // the file could not be read: OK sets it aside
     std::vector<std::string> shownEntries_;
     std::optional<bool> keyringAnswers_;
+    std::optional<bool> keyringToBeMade_;
 };
 
 } // namespace vorlane

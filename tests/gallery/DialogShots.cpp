@@ -95,6 +95,21 @@ void AddDialogShots(Shots& shots)
         shots.push_back({"MailServerSettingsForm-edit-tls", Opened(form)});
     }
     {
+        // Every note below the buttons: no security to a remote host, a keyring that the desktop
+        // has yet to make, and a host other than the one whose certificate was trusted.
+        TMailServerSettingsForm form;
+        form.ServerNameEdit()->setText("Club");
+        form.UserNameEdit()->setText("secretary");
+        form.POP3ServerEdit()->setText("pop.club.example.org");
+        form.SetTrustedCertificate(std::string(64, 'a'));
+        form.POP3ServerEdit()->setText("mail.club.example.org");
+        form.PasswordEdit()->setText("secret");
+        form.SetSecurity(kSecurityNone);
+        form.SetKeyringToBeMade(true);
+        form.SetServerNameReadOnly(true);
+        shots.push_back({"MailServerSettingsForm-notes", Opened(form)});
+    }
+    {
         QTemporaryDir folder;
         RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
         SeedSettings(store);

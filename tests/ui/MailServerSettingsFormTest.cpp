@@ -549,5 +549,29 @@ TEST(MailServerSettingsForm, AnotherHostForgetsTheTrustedCertificateAndSaysSo)
     EXPECT_EQ(form.Row("Home").CertificateSha256, "");
 }
 
+TEST(MailServerSettingsForm, SaysWhyTheDesktopWillAskForAKeyringPasswordWhileAPasswordIsTyped)
+{
+    TMailServerSettingsForm form;
+    form.SetSecurity(kSecurityImplicitTls);
+    form.show();
+    const int plainHeight = form.height();
+    const QLabel* note = form.Notes()->NewKeyringNote();
+    form.SetKeyringToBeMade(true);
+    EXPECT_FALSE(note->isVisible()) << "no password, nothing for the keyring";
+    QTest::keyClicks(form.PasswordEdit(), "secret");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), "Your desktop has no keyring yet: when the settings are saved, it asks "
+                            "you to choose a password for a new keyring, which keeps this password "
+                            "safe.");
+    EXPECT_GT(form.height(), plainHeight);
+    form.PasswordEdit()->clear();
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(form.height(), plainHeight);
+    // A keyring that exists asks nothing.
+    form.SetKeyringToBeMade(false);
+    QTest::keyClicks(form.PasswordEdit(), "secret");
+    EXPECT_FALSE(note->isVisible());
+}
+
 } // namespace
 } // namespace vorlane

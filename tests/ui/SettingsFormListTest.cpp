@@ -101,5 +101,59 @@ TEST_F(SettingsFormTest, EditingTheHostDropsTheTrustedCertificateChangingItBackK
     }
 }
 
+// A keyring that answers and holds nothing; whether it has yet to be made is the test's.
+struct EmptyKeyring : PasswordStore
+{
+    bool toBeMade = false;
+    int asked = 0;
+
+    KeyringResult Read(const PasswordKey&, std::chrono::milliseconds) override
+    {
+        return {KeyringStatus::NotFound, {}, {}};
+    }
+    KeyringResult Write(const PasswordKey&, const std::string&, std::chrono::milliseconds) override
+    {
+        return {KeyringStatus::Done, {}, {}};
+    }
+    KeyringResult Remove(const PasswordKey&, std::chrono::milliseconds) override
+    {
+        return {KeyringStatus::Done, {}, {}};
+    }
+    bool NeedsNewKeyring(std::chrono::milliseconds) override
+    {
+        ++asked;
+        return toBeMade;
+    }
+};
+
+TEST_F(SettingsFormTest, TheEntryDialogSaysWhyAKeyringPasswordWillBeAskedForWhenNoneExistsYet)
+{
+    for (const bool toBeMade : {true, false}) {
+        EmptyKeyring keyring;
+        keyring.toBeMade = toBeMade;
+        SettingsFormServices services;
+        services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+        services.runModal = [this](QDialog& dialog) { return answers_(dialog); };
+        services.autostartFolder = autostartFolder_;
+        services.passwords = &keyring;
+        TSettingsForm form(store_, services);
+        EXPECT_EQ(keyring.asked, 0) << "asked only when an entry dialog needs it";
+        std::vector<bool> shown;
+        const auto typeAndLook = [&](QDialog& dialog) {
+            auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
+            const int result = TypeEntry("Home")(dialog); // with a password
+            shown.push_back(entry.Notes()->NewKeyringNote()->isVisibleTo(&entry));
+            return result;
+        };
+        answers_.steps = {typeAndLook};
+        form.NewGradBtnClick();
+        Select(form, {0});
+        answers_.steps = {typeAndLook};
+        form.EditGradBtnClick();
+        EXPECT_EQ(shown, std::vector<bool>(2, toBeMade));
+        EXPECT_EQ(keyring.asked, 1) << "once for the dialog";
+    }
+}
+
 } // namespace
 } // namespace vorlane::test
