@@ -249,6 +249,15 @@ TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
     warned.POP3ServerEdit()->setText("pop.example.org");
     warned.SetSecurity(kSecurityNone);
     ExpectNoFaults(warned, "entry without TLS");
+
+    TMailServerSettingsForm noted;
+    noted.POP3ServerEdit()->setText("pop.example.org");
+    noted.SetTrustedCertificate(std::string(64, 'a'));
+    noted.POP3ServerEdit()->setText("mail.example.org");
+    noted.PasswordEdit()->setText("secret");
+    noted.SetSecurity(kSecurityNone);
+    noted.SetKeyringToBeMade(true);
+    ExpectNoFaults(noted, "entry with its notes");
 }
 
 TEST_P(DialogLayoutTest, AboutBox)
