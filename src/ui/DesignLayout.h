@@ -14,6 +14,13 @@ namespace vorlane {
 // (DialogUnits). At the design font every control sits where the design put it; with larger text
 // the measures grow with it, and a text that needs more room than that takes it.
 
+// The design's field or combo box is this high, its button this wide and high, its spin arrows
+// this wide.
+inline constexpr int kDesignFieldHeight = 20;
+inline constexpr int kDesignButtonWidth = 75;
+inline constexpr int kDesignButtonHeight = 22;
+inline constexpr int kDesignSpinWidth = 16;
+
 // Margins of a layout, in design pixels.
 void SetDesignMargins(QLayout& layout, int left, int top, int right, int bottom);
 // A gap between two items of a row (horizontal) or a column (vertical), in design pixels.

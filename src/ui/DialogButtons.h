@@ -52,10 +52,11 @@ TGradBtn* AddDesignButton(QWidget* parent, int designWidth, int designHeight, Re
 template <typename Dialog>
 std::pair<TGradBtn*, TGradBtn*> AddOkCancelButtons(Dialog* dialog, QBoxLayout& column, int gap)
 {
-    auto* ok = AddDesignButton(dialog, 75, 22, dialog, &Dialog::OKGradBtnClick, "OK", "Verdana",
-                               "Save changes and exit");
-    auto* cancel = AddDesignButton(dialog, 75, 22, dialog, &Dialog::CancelGradBtnClick, "Cancel",
-                                   "Verdana", "Lose changes and exit");
+    auto* ok = AddDesignButton(dialog, kDesignButtonWidth, kDesignButtonHeight, dialog,
+                               &Dialog::OKGradBtnClick, "OK", "Verdana", "Save changes and exit");
+    auto* cancel =
+        AddDesignButton(dialog, kDesignButtonWidth, kDesignButtonHeight, dialog,
+                        &Dialog::CancelGradBtnClick, "Cancel", "Verdana", "Lose changes and exit");
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addStretch();

@@ -28,7 +28,6 @@ namespace {
 
 // One column of fields, a row each, 21 design pixels apart; the captions before them.
 constexpr int kRowStep = 21;
-constexpr int kFieldHeight = 20;
 constexpr int kCaptionWidth = 84; // from the window's edge to the fields, less the margin
 constexpr int kFieldWidth = 118;
 constexpr int kNumberWidth = 50; // the port and the interval
@@ -50,7 +49,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     fields_ = new QGridLayout;
     SetDesignMargins(*fields_, kMargin, 6, kMargin, 0);
     fields_->setHorizontalSpacing(0);
-    fields_->setVerticalSpacing(DialogUnits().Y(kRowStep - kFieldHeight));
+    fields_->setVerticalSpacing(DialogUnits().Y(kRowStep - kDesignFieldHeight));
     fields_->setColumnMinimumWidth(0, DialogUnits().X(kCaptionWidth));
     fields_->setColumnMinimumWidth(1, DialogUnits().X(kFieldWidth));
     fields_->setColumnStretch(1, 1);
@@ -108,7 +107,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     connect(intervalField_, &WholeNumberField::left, this,
             &TMailServerSettingsForm::IntervalEditExit);
     intervalUpDown_ = new UpDown(this);
-    SetDesignSize(*intervalUpDown_, 16, kFieldHeight);
+    SetDesignSize(*intervalUpDown_, kDesignSpinWidth, kDesignFieldHeight);
     intervalUpDown_->SetAssociate(intervalEdit_);
     // The spin control's minimum is 1; the entry dialog's own rules repair anything typed.
     intervalUpDown_->SetRange(1, 32000);
@@ -225,7 +224,7 @@ QLineEdit* TMailServerSettingsForm::MakeField(const char* hint)
 {
     auto* edit = new QLineEdit(this);
     edit->setToolTip(hint);
-    SetDesignHeight(*edit, kFieldHeight);
+    SetDesignHeight(*edit, kDesignFieldHeight);
     return edit;
 }
 
@@ -240,7 +239,7 @@ QLineEdit* TMailServerSettingsForm::AddField(const char* label, const char* hint
 
 QLabel* TMailServerSettingsForm::AddRow(const char* label, QWidget* field)
 {
-    SetDesignHeight(*field, kFieldHeight);
+    SetDesignHeight(*field, kDesignFieldHeight);
     SetDesignMinimumWidth(*field, kFieldWidth);
     const int row = fields_->rowCount();
     fields_->addWidget(field, row, 1);

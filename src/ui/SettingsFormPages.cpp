@@ -33,14 +33,10 @@ namespace vorlane {
 
 namespace {
 
-// The pages' measures, in design pixels: the margins of a page, the height of a field or a
-// combo box, a button's size, the gaps between controls.
+// The pages' measures, in design pixels: the margins of a page, the gaps between controls.
 constexpr int kPageLeft = 8;
 constexpr int kPageRight = 12;
 constexpr int kPageBottom = 6;
-constexpr int kFieldHeight = 20;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 22;
 constexpr int kGap = 6;     // between a control and the next one beside it
 constexpr int kRowGap = 3;  // between rows of check boxes
 constexpr int kIndent = 18; // what belongs to the control above stands indented below it
@@ -74,7 +70,7 @@ QLineEdit* MakeField(QWidget* parent, const char* hint)
 {
     auto* edit = new QLineEdit(parent);
     edit->setToolTip(hint);
-    SetDesignHeight(*edit, kFieldHeight);
+    SetDesignHeight(*edit, kDesignFieldHeight);
     return edit;
 }
 
@@ -112,14 +108,14 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     serversLabel->setBuddy(mailServersListView);
     QObject::connect(mailServersListView, &QTreeWidget::itemSelectionChanged, &form,
                      &TSettingsForm::MailServersListViewChange);
-    ui.newGradBtn =
-        AddDesignButton(page, kButtonWidth, kButtonHeight, &form, &TSettingsForm::NewGradBtnClick,
-                        "New", "Verdana", "Create a new mail server entry");
-    ui.editGradBtn =
-        AddDesignButton(page, kButtonWidth, kButtonHeight, &form, &TSettingsForm::EditGradBtnClick,
-                        "Edit", "Verdana", "Edit the current mail server entry");
+    ui.newGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                                    &TSettingsForm::NewGradBtnClick, "New", "Verdana",
+                                    "Create a new mail server entry");
+    ui.editGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                                     &TSettingsForm::EditGradBtnClick, "Edit", "Verdana",
+                                     "Edit the current mail server entry");
     ui.editGradBtn->setEnabled(false);
-    ui.removeGradBtn = AddDesignButton(page, kButtonWidth, kButtonHeight, &form,
+    ui.removeGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
                                        &TSettingsForm::RemoveGradBtnClick, "Remove", "Verdana",
                                        "Remove all selected mail server entries");
     ui.removeGradBtn->setEnabled(false);
@@ -152,7 +148,7 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
         MakeCheckBox(page, "Auto &hide after", "Automaticly hide the message afther 3 seconds");
     ui.autoHideCheckbox->setChecked(true);
     ui.autoHideTimeComboBox = new QComboBox(page);
-    SetDesignSize(*ui.autoHideTimeComboBox, 42, kFieldHeight);
+    SetDesignSize(*ui.autoHideTimeComboBox, 42, kDesignFieldHeight);
     for (int seconds : kAutoHideTimes)
         ui.autoHideTimeComboBox->addItem(QString::number(seconds));
     ui.autoHideTimeComboBox->setToolTip(
@@ -190,7 +186,7 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     ui.playSoundCheckBox = MakeCheckBox(page, "&Play sound", "Play a wave file");
     ui.soundEdit = MakeField(page, "Enter the filename of the wavefile to play");
     ui.soundEdit->setEnabled(false);
-    ui.browseSoundGradBtn = AddDesignButton(page, kButtonWidth, kButtonHeight, &form,
+    ui.browseSoundGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
                                             &TSettingsForm::BrowseSoundGradBtnClick, "Browse",
                                             "Verdana", "Browse for a wave file");
     ui.browseSoundGradBtn->setEnabled(false);
@@ -198,14 +194,14 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
         MakeCheckBox(page, "Start mail &client:", "Start your favorite mail client");
     ui.mailClientEdit = MakeField(page, "Filename of your favorite mail client");
     ui.mailClientEdit->setEnabled(false);
-    ui.browseClientGradBtn = AddDesignButton(page, kButtonWidth, kButtonHeight, &form,
+    ui.browseClientGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
                                              &TSettingsForm::BrowseClientGradBtnClick, "Browse",
                                              "Verdana", "Browse for a mail client");
     ui.browseClientGradBtn->setEnabled(false);
     auto* actionLabel = MakeLabel(page, "&Icon click action:");
     actionLabel->setToolTip("What happens when someone double clicks the tray icon");
     ui.iconClickActionComboBox = new QComboBox(page);
-    SetDesignHeight(*ui.iconClickActionComboBox, kFieldHeight);
+    SetDesignHeight(*ui.iconClickActionComboBox, kDesignFieldHeight);
     for (const char* action : kIconClickActions)
         ui.iconClickActionComboBox->addItem(action);
     ui.iconClickActionComboBox->setToolTip(
@@ -271,7 +267,7 @@ void BuildTimePage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     ui.timeServersComboBox = new QComboBox(page);
     ui.timeServersComboBox->setEditable(true);
     ui.timeServersComboBox->setInsertPolicy(QComboBox::NoInsert);
-    SetDesignSize(*ui.timeServersComboBox, 200, kFieldHeight);
+    SetDesignSize(*ui.timeServersComboBox, 200, kDesignFieldHeight);
     for (const char* host : kDefaultTimeServers)
         ui.timeServersComboBox->addItem(host);
     ui.timeServersComboBox->setCurrentIndex(-1);
@@ -387,7 +383,7 @@ void BuildAdvancedPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
                      &TSettingsForm::ConnectionTimeoutEditExit);
     timeoutLabel->setBuddy(ui.connectionTimeoutEdit);
     ui.connectionTimeoutUpDown = new UpDown(page);
-    SetDesignSize(*ui.connectionTimeoutUpDown, 16, kFieldHeight);
+    SetDesignSize(*ui.connectionTimeoutUpDown, kDesignSpinWidth, kDesignFieldHeight);
     ui.connectionTimeoutUpDown->SetAssociate(ui.connectionTimeoutEdit);
     ui.connectionTimeoutUpDown->SetRange(5, 600);
     ui.connectionTimeoutUpDown->SetPosition(60);
