@@ -11,6 +11,11 @@ bool PasswordStore::Answers(std::chrono::milliseconds timeLimit)
     return status == KeyringStatus::NotFound || status == KeyringStatus::Done;
 }
 
+bool PasswordStore::NeedsNewKeyring(std::chrono::milliseconds)
+{
+    return false;
+}
+
 KeyringResult NoKeyring::Read(const PasswordKey&, std::chrono::milliseconds)
 {
     return {};

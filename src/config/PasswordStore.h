@@ -51,6 +51,10 @@ public:
     // Whether a keyring answers at all: asked for a key that is never written, it tells that it
     // holds nothing there. Never unlocks anything.
     bool Answers(std::chrono::milliseconds timeLimit);
+    // Whether the first password written makes the desktop create its keyring, asking the user
+    // for the new keyring's password: the keyring answers but has no default one yet. Creates
+    // and unlocks nothing. Default: no.
+    virtual bool NeedsNewKeyring(std::chrono::milliseconds timeLimit);
 };
 
 // No keyring at all: every request is Unavailable, so passwords stay in the file.

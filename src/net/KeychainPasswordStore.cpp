@@ -87,6 +87,20 @@ bool DefaultCollectionLocked()
            locked.arguments().front().value<QDBusVariant>().variant().toBool();
 }
 
+// Whether the Secret Service answers and its alias "default" names no collection (the path "/"):
+// the first password written makes it create one.
+bool NoDefaultCollection(std::chrono::milliseconds timeLimit)
+{
+    auto alias = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const auto path = QDBusConnection::sessionBus().call(alias, QDBus::Block,
+                                                         static_cast<int>(timeLimit.count()));
+    return path.type() == QDBusMessage::ReplyMessage && !path.arguments().isEmpty() &&
+           path.arguments().front().value<QDBusObjectPath>().path() == QStringLiteral("/");
+}
+
 } // namespace
 
 KeychainPasswordStore::KeychainPasswordStore(QString service) : service_(std::move(service)) {}
@@ -121,6 +135,11 @@ KeyringResult KeychainPasswordStore::Write(const PasswordKey& key, const std::st
     else
         job->setBinaryData(bytes);
     return Run(job, timeLimit);
+}
+
+bool KeychainPasswordStore::NeedsNewKeyring(std::chrono::milliseconds timeLimit)
+{
+    return NoDefaultCollection(timeLimit);
 }
 
 KeyringResult KeychainPasswordStore::Remove(const PasswordKey& key,

@@ -19,6 +19,8 @@ public:
     KeyringResult Write(const PasswordKey& key, const std::string& password,
                         std::chrono::milliseconds timeLimit) override;
     KeyringResult Remove(const PasswordKey& key, std::chrono::milliseconds timeLimit) override;
+    // The Secret Service answers and its alias "default" names no collection.
+    bool NeedsNewKeyring(std::chrono::milliseconds timeLimit) override;
 
     // The keyring's key of an entry's password.
     static QString KeyOf(const PasswordKey& key);

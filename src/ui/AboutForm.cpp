@@ -2,6 +2,7 @@
 
 #include "config/PasswordScrambler.h"
 #include "ui/DefaultButton.h"
+#include "ui/DesignLayout.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogUnits.h"
 #include "ui/FixedDialog.h"
@@ -11,19 +12,19 @@
 #include "ui/gradbtn/GradBtn.h"
 #include "util/Version.h"
 
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QUrl>
+#include <iterator>
 
 namespace vorlane {
 
 namespace {
-
-constexpr int kClientWidth = 359;
-constexpr int kClientHeight = 261;
 
 // Kept scrambled (the password scrambling) so that they do not stand in the program as plain
 // text: "The Vorlane developers" and "vorlane@users.noreply.invalid".
@@ -33,13 +34,10 @@ constexpr char kScrambledAddress[] = "\x37\x2D\x27\x3D\x13\x23\x2D\xA3\x0D\x27\x
                                      "\x23\xA3\x19\x1B\x35\x19\x15\x7F\x35\x23\x3D\x27\x1B\x21"
                                      "\x13";
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y)
+QLabel* MakeLabel(QWidget* parent, const QString& text)
 {
-    const DialogUnits units;
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->move(units.Point(x, y));
-    label->adjustSize();
     return label;
 }
 
@@ -64,59 +62,107 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
     if (!openUrl_)
         openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    SetUpFixedDialog(*this, "About Vorlane", kClientWidth, kClientHeight);
+    // From the top: the icon beside the title and the two jobs, what the program does, the facts
+    // in two columns, the terms, the bevel across the window and the button.
+    auto* column = new QVBoxLayout(this);
+    SetDesignMargins(*column, 0, 8, 0, 4);
+    column->setSpacing(0);
+    SetUpLaidOutDialog(*this, "About Vorlane", *column);
 
     image_ = new QLabel(this);
-    image_->setGeometry(units.Rect(8, 8, 16, 16));
+    SetDesignSize(*image_, 16, 16);
     image_->setPixmap(QPixmap::fromImage(ProgramIconImage(16)));
-
-    titleLabel_ = MakeLabel(this, "Vorlane", 48, 8);
+    titleLabel_ = MakeLabel(this, "Vorlane");
     QFont titleFont = ScaledApplicationFont(10);
     titleFont.setBold(true);
     titleFont.setItalic(true);
     titleLabel_->setFont(titleFont);
-    titleLabel_->adjustSize();
+    reasonLabel_ = MakeLabel(this, "POP3 Mail checker.");
+    timeSynchronizationToolLabel_ = MakeLabel(this, "Time synchronization tool.");
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(0);
+    titles->addWidget(titleLabel_);
+    AddDesignGap(*titles, 4);
+    titles->addWidget(reasonLabel_);
+    titles->addWidget(timeSynchronizationToolLabel_);
+    auto* header = MakeDesignRow(8, 8);
+    header->addWidget(image_, 0, Qt::AlignTop);
+    AddDesignGap(*header, 24);
+    header->addLayout(titles);
+    header->addStretch();
+    column->addLayout(header);
+    AddDesignGap(*column, 6);
 
-    reasonLabel_ = MakeLabel(this, "POP3 Mail checker.", 48, 28);
-    timeSynchronizationToolLabel_ = MakeLabel(this, "Time synchronization tool.", 48, 40);
-
-    messageLabel_ = new QLabel(
+    messageLabel_ = MakeWrappedLabel(
         "Allows you to check for new mail at multiple POP3 Servers and synchronize your systems "
         "time with that of a time-server on the internet.",
-        this);
-    messageLabel_->setWordWrap(true);
-    messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    messageLabel_->setGeometry(units.Rect(8, 60, 329, 65));
+        this, 56);
+    SetDesignMinimumWidth(*messageLabel_, 329);
+    auto* message = MakeDesignRow(8, 22);
+    message->addWidget(messageLabel_);
+    column->addLayout(message);
 
-    madeByTekstLabel_ = MakeLabel(this, "Made by:", 8, 116);
-    madeByLabel_ = MakeLabel(this, QString(), 64, 116);
-    versionTekstLabel_ = MakeLabel(this, "Version:", 8, 132);
-    versionLabel_ = MakeLabel(this, QString(), 64, 132);
-    emailLabel_ = MakeLabel(this, "E-mail:", 8, 148);
+    madeByTekstLabel_ = MakeLabel(this, "Made by:");
+    madeByLabel_ = MakeLabel(this, QString());
+    // The credit's box is the design's at least.
+    madeByLabel_->setMinimumWidth(units.X(153));
+    versionTekstLabel_ = MakeLabel(this, "Version:");
+    versionLabel_ = MakeLabel(this, QString());
+    emailLabel_ = MakeLabel(this, "E-mail:");
     emailAdressLabel_ = new LinkLabel(this);
-    emailAdressLabel_->move(units.Point(64, 148));
     emailAdressLabel_->setToolTip("Stuur eens een mailtje vind ik leuk.");
-    wwwLabel_ = MakeLabel(this, "Www:", 8, 164);
+    wwwLabel_ = MakeLabel(this, "Www:");
     urlLabel_ = new LinkLabel(this);
     urlLabel_->setText(kWebAddress);
-    urlLabel_->setGeometry(
-        QRect(units.Point(64, 164), QSize(units.X(286), urlLabel_->sizeHint().height())));
+    // The address takes the rest of its line, all of it a link.
+    urlLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* facts = new QGridLayout;
+    SetDesignMargins(*facts, 8, 0, 9, 0);
+    facts->setHorizontalSpacing(0);
+    facts->setVerticalSpacing(units.Y(3));
+    facts->setColumnMinimumWidth(0, units.X(56));
+    facts->setColumnMinimumWidth(1, units.X(286));
+    facts->setColumnStretch(1, 1);
+    const struct
+    {
+        QLabel* caption;
+        QLabel* value;
+    } rows[] = {{madeByTekstLabel_, madeByLabel_},
+                {versionTekstLabel_, versionLabel_},
+                {emailLabel_, emailAdressLabel_},
+                {wwwLabel_, urlLabel_}};
+    for (int row = 0; row < static_cast<int>(std::size(rows)); ++row) {
+        facts->addWidget(rows[row].caption, row, 0, Qt::AlignLeft);
+        facts->addWidget(rows[row].value, row, 1,
+                         rows[row].value == urlLabel_ ? Qt::Alignment() : Qt::AlignLeft);
+    }
+    column->addLayout(facts);
+    AddDesignGap(*column, 7);
 
-    label1_ = new QLabel("Vorlane is distributed free of charge and comes without any warranty. "
+    label1_ =
+        MakeWrappedLabel("Vorlane is distributed free of charge and comes without any warranty. "
                          "You may use it and pass it on unchanged; see the documentation that "
                          "came with it for the terms of distribution.",
-                         this);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setGeometry(units.Rect(8, 184, 341, 45));
+                         this, 45);
+    SetDesignMinimumWidth(*label1_, 341);
+    auto* terms = MakeDesignRow(8, 10);
+    terms->addWidget(label1_);
+    column->addLayout(terms);
+    AddDesignGap(*column, 3);
 
     firstBevel_ = new QFrame(this);
-    firstBevel_->setGeometry(units.Rect(0, 232, 361, 2));
     firstBevel_->setFrameShape(QFrame::HLine);
     firstBevel_->setFrameShadow(QFrame::Sunken);
+    SetDesignHeight(*firstBevel_, 2);
+    column->addWidget(firstBevel_);
+    AddDesignGap(*column, 2);
 
-    okGradBtn_ = AddAluminumButton(this, units.Rect(144, 236, 75, 25), this,
-                                   &TAboutForm::OKGradBtnClick, "OK", "Times New Roman");
+    okGradBtn_ =
+        AddDesignButton(this, 75, 25, this, &TAboutForm::OKGradBtnClick, "OK", "Times New Roman");
+    auto* button = MakeDesignRow(144, 0);
+    button->addWidget(okGradBtn_);
+    button->addStretch();
+    column->addLayout(button);
     MakeDefaultButton(*this, *okGradBtn_);
     connect(urlLabel_, &LinkLabel::clicked, this, &TAboutForm::URLLabelClick);
     connect(emailAdressLabel_, &LinkLabel::clicked, this, &TAboutForm::EmailAdressLabelClick);
@@ -128,13 +174,10 @@ TAboutForm::~TAboutForm() = default;
 
 void TAboutForm::FormCreate()
 {
-    const DialogUnits units;
     madeByLabel_->setText(Q(MakerCredit()));
-    madeByLabel_->resize(units.X(153), madeByLabel_->sizeHint().height());
     emailAdressLabel_->setText(Q(ContactAddress()));
-    emailAdressLabel_->adjustSize();
     versionLabel_->setText(Q(GetVersionString()));
-    versionLabel_->adjustSize();
+    layout()->activate();
 }
 
 void TAboutForm::OKGradBtnClick()

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/DesignLayout.h"
 #include "ui/DialogUnits.h"
 #include "ui/gradbtn/GradBtn.h"
 
+#include <QBoxLayout>
 #include <QRect>
 #include <string>
 #include <utility>
@@ -30,19 +32,40 @@ TGradBtn* AddAluminumButton(QWidget* parent, const QRect& geometry, Receiver* re
     return button;
 }
 
-// The OK and Cancel buttons of a dialog that keeps the user's changes on OK: 75 x 22 design
-// pixels at the given left edges and top, with the hints "Save changes and exit" and "Lose changes
-// and exit", wired to the dialog's OKGradBtnClick and CancelGradBtnClick. OK first.
-template <typename Dialog>
-std::pair<TGradBtn*, TGradBtn*> AddOkCancelButtons(Dialog* dialog, int okLeft, int cancelLeft,
-                                                   int top)
+// An Aluminum button of the design's size (in design pixels; larger with the desktop's text),
+// whose click runs the receiver's handler.
+template <typename Receiver>
+TGradBtn* AddDesignButton(QWidget* parent, int designWidth, int designHeight, Receiver* receiver,
+                          void (Receiver::*onClick)(), const std::string& caption,
+                          const char* fontFamily, const std::string& hint = {})
 {
-    const DialogUnits units;
-    return {AddAluminumButton(dialog, units.Rect(okLeft, top, 75, 22), dialog,
-                              &Dialog::OKGradBtnClick, "OK", "Verdana", "Save changes and exit"),
-            AddAluminumButton(dialog, units.Rect(cancelLeft, top, 75, 22), dialog,
-                              &Dialog::CancelGradBtnClick, "Cancel", "Verdana",
-                              "Lose changes and exit")};
+    TGradBtn* button =
+        AddAluminumButton(parent, QRect(), receiver, onClick, caption, fontFamily, hint);
+    SetDesignSize(*button, designWidth, designHeight);
+    return button;
+}
+
+// The OK and Cancel buttons of a dialog that keeps the user's changes on OK: 75 x 22 design
+// pixels, the given design gap apart in the middle of a row of their own at the end of the
+// column, with the hints "Save changes and exit" and "Lose changes and exit", wired to the
+// dialog's OKGradBtnClick and CancelGradBtnClick. OK first.
+template <typename Dialog>
+std::pair<TGradBtn*, TGradBtn*> AddOkCancelButtons(Dialog* dialog, QBoxLayout& column, int gap)
+{
+    auto* ok = AddDesignButton(dialog, kDesignButtonWidth, kDesignButtonHeight, dialog,
+                               &Dialog::OKGradBtnClick, "OK", "Verdana", "Save changes and exit");
+    auto* cancel =
+        AddDesignButton(dialog, kDesignButtonWidth, kDesignButtonHeight, dialog,
+                        &Dialog::CancelGradBtnClick, "Cancel", "Verdana", "Lose changes and exit");
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addStretch();
+    row->addWidget(ok);
+    AddDesignGap(*row, gap);
+    row->addWidget(cancel);
+    row->addStretch();
+    column.addLayout(row);
+    return {ok, cancel};
 }
 
 } // namespace vorlane

@@ -1,6 +1,8 @@
 #include "ui/EntryNotes.h"
 
 #include "mail/MailServer.h"
+#include "ui/DesignLayout.h"
+#include "ui/DialogUnits.h"
 #include "util/LoopbackHost.h"
 
 #include <QLabel>
@@ -12,20 +14,30 @@ const char* const EntryNotes::kPlainTextWarning =
     "Without security the password crosses the network as plain text.";
 const char* const EntryNotes::kScrambledOnlyNote =
     "No keyring answers: the password is kept only scrambled in a file.";
+const char* const EntryNotes::kCertificateForgottenNote =
+    "The certificate you trusted belonged to the old server and is forgotten; the new server's "
+    "certificate is verified as usual.";
+const char* const EntryNotes::kNewKeyringNote =
+    "Your desktop has no keyring yet: when the settings are saved, it asks you to choose a "
+    "password for a new keyring, which keeps this password safe.";
 
-EntryNotes::EntryNotes(int width, QWidget* parent)
-    : QWidget(parent), plainText_(new QLabel(kPlainTextWarning, this)),
-      scrambled_(new QLabel(kScrambledOnlyNote, this))
+EntryNotes::EntryNotes(QWidget* parent)
+    : QWidget(parent), plainText_(MakeWrappedLabel(kPlainTextWarning, this)),
+      scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this)),
+      certificate_(MakeWrappedLabel(kCertificateForgottenNote, this)),
+      newKeyring_(MakeWrappedLabel(kNewKeyringNote, this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 0, 8, 6);
-    layout->setSpacing(2);
-    for (auto* label : {plainText_, scrambled_}) {
-        label->setWordWrap(true);
+    SetDesignMargins(*layout, 8, 0, 8, 6);
+    layout->setSpacing(DialogUnits().Y(2));
+    for (auto* label : {plainText_, scrambled_, newKeyring_, certificate_}) {
         label->setVisible(false);
         layout->addWidget(label);
     }
-    setFixedWidth(width);
+    // As wide as the window; as tall as the notes that apply.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     Arrange();
 }
 
@@ -46,17 +58,30 @@ void EntryNotes::SetScrambledOnly(bool scrambledOnly)
     Arrange();
 }
 
-int EntryNotes::NeededHeight() const
+void EntryNotes::ShowCertificateForgotten(bool forgotten)
 {
-    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this) ? height() : 0;
+    certificate_->setVisible(forgotten);
+    Arrange();
+}
+
+void EntryNotes::ShowNewKeyring(bool newKeyring)
+{
+    newKeyring_->setVisible(newKeyring);
+    Arrange();
+}
+
+bool EntryNotes::AnyShown() const
+{
+    return plainText_->isVisibleTo(this) || scrambled_->isVisibleTo(this) ||
+           newKeyring_->isVisibleTo(this) || certificate_->isVisibleTo(this);
 }
 
 void EntryNotes::Arrange()
 {
-    layout()->activate();
-    resize(width(), heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
-    // Without a note, nothing of it may stand below the dialog's edge.
-    setVisible(NeededHeight() > 0);
+    // Without a note it takes no room at all.
+    setVisible(AnyShown());
+    layout()->invalidate();
+    updateGeometry();
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FileChoice.h"
 
+#include "ui/ProgramFilter.h"
 #include "ui/QtText.h"
 #include "ui/SettingsRules.h"
 
@@ -8,7 +9,7 @@
 namespace vorlane {
 
 void SetUpFileChoice(QFileDialog& dialog, const char* filter, const char* defaultSuffix,
-                     bool executablesFirst)
+                     bool programsFirst)
 {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -18,18 +19,18 @@ void SetUpFileChoice(QFileDialog& dialog, const char* filter, const char* defaul
     dialog.setNameFilters(filters);
     if (defaultSuffix != nullptr)
         dialog.setDefaultSuffix(defaultSuffix);
-    if (!executablesFirst)
+    if (!programsFirst)
         return;
-    const QString executables = filters.value(0);
-    const auto follow = [&dialog, executables](const QString& chosen) {
-        QDir::Filters shown = QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot;
-        if (chosen == executables)
-            shown |= QDir::Executable;
-        dialog.setFilter(shown);
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
-    dialog.setNameFilters({"Executables files (*)", filters.value(1)});
-    follow("Executables files (*)");
+    // A program is a file one may run, whatever its name: the first filter shows those (and the
+    // folders), the others everything they match. Only Qt's own dialog can be told what to show;
+    // the desktop's would show every file under the first filter.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* shown = new ProgramFilter(&dialog);
+    dialog.setProxyModel(shown);
+    const QString programs = filters.value(0);
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, shown,
+        [shown, programs](const QString& chosen) { shown->SetProgramsOnly(chosen == programs); });
 }
 
 } // namespace vorlane

@@ -5,6 +5,7 @@
 #include "ui/QtText.h"
 
 #include <QFont>
+#include <QLayout>
 #include <QPixmap>
 #include <QScreen>
 
@@ -15,6 +16,13 @@ void SetUpFixedDialog(QDialog& dialog, const char* caption, int clientWidth, int
     dialog.setWindowTitle(Q(caption));
     dialog.setFixedSize(DialogUnits().Size(clientWidth, clientHeight));
     dialog.setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
+}
+
+void SetUpLaidOutDialog(QDialog& dialog, const char* caption, QLayout& layout)
+{
+    dialog.setWindowTitle(Q(caption));
+    dialog.setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
+    layout.setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CentreOnScreen(QWidget& window)

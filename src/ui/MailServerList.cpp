@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace vorlane {
 
@@ -27,6 +28,12 @@ constexpr int kKeptUserRole = Qt::UserRole + 4;
 constexpr int kKeptHostRole = Qt::UserRole + 5;
 constexpr int kProtocolRole = Qt::UserRole + 6;
 constexpr int kFolderRole = Qt::UserRole + 7;
+// The columns' widths at the design font; larger text widens a column to what it shows.
+constexpr int kDesignWidths[] = {100, 75, 120, 60, 60};
+// A list of POP3 entries looks as it always did; once it holds IMAP entries its server column is
+// just the server's, and each entry says its protocol and security in plain words.
+const char* const kPop3ServerHeading = "POP3 Server";
+const char* const kServerHeading = "Server";
 
 // The platform's locale-aware order. The C locale has no collation of its own (its code-point
 // order puts every capital before every small letter), so it falls back to English.
@@ -44,13 +51,7 @@ MailServerList::MailServerList(QWidget* parent)
     : view_(new QTreeWidget(parent)), collator_(LocaleCollator())
 {
     view_->setColumnCount(5);
-    view_->setHeaderLabels({"Server Name", "Username", "POP3 Server", "Interval", "Security"});
-    for (const auto& [column, width] : {std::pair{0, 100},
-                                        {kUserNameColumn, 75},
-                                        {kServerColumn, 120},
-                                        {kIntervalColumn, 60},
-                                        {kSecurityColumn, 60}})
-        view_->setColumnWidth(column, width);
+    view_->setHeaderLabels({"Server Name", "Username", kPop3ServerHeading, "Interval", "Security"});
     view_->setToolTip("Mail servers to poll for new mail");
     view_->setRootIsDecorated(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -58,23 +59,34 @@ MailServerList::MailServerList(QWidget* parent)
     view_->setIconSize(QSize(16, 16));
     view_->header()->setSectionsClickable(false);
     view_->header()->setSectionsMovable(false);
+    // Every column as wide as its texts; the last does not stretch to the list's edge, which
+    // would make its width depend on the list's size when it is set.
+    view_->header()->setStretchLastSection(false);
+    FitColumns();
 }
 
 QTreeWidgetItem* MailServerList::Add(const MailServerRow& row)
 {
     auto* item = new QTreeWidgetItem;
     item->setText(0, Q(row.Name));
-    Update(item, row);
+    Show(item, row);
     item->setIcon(0, QPixmap::fromImage(ProgramIconImage(16)));
     int at = 0;
     const int count = view_->topLevelItemCount();
     while (at < count && collator_.compare(view_->topLevelItem(at)->text(0), item->text(0)) <= 0)
         ++at;
     view_->insertTopLevelItem(at, item);
+    Relabel();
     return item;
 }
 
 void MailServerList::Update(QTreeWidgetItem* item, const MailServerRow& row)
+{
+    Show(item, row);
+    Relabel();
+}
+
+void MailServerList::Show(QTreeWidgetItem* item, const MailServerRow& row)
 {
     item->setText(kUserNameColumn, Q(row.UserName));
     item->setText(kServerColumn, Q(row.Server));
@@ -89,14 +101,38 @@ void MailServerList::Update(QTreeWidgetItem* item, const MailServerRow& row)
     item->setData(0, kKeptHostRole, row.KeptUnder ? QVariant(Q(row.KeptUnder->Host)) : QVariant());
     item->setData(0, kProtocolRole, static_cast<int>(row.Protocol));
     item->setData(0, kFolderRole, Q(row.Folder));
-    // A POP3 row looks as it always did; an IMAP row says so beside its security.
-    const QString security = row.Protocol == MailProtocol::Imap
-                                 ? QString("IMAP %1").arg(SecurityColumnText(row.Security))
-                                 : QString(SecurityColumnText(row.Security));
-    item->setText(kSecurityColumn, security);
-    item->setToolTip(
-        kSecurityColumn,
-        QString("%1, port %2").arg(security).arg(PortShown(row.Security, row.Port, row.Protocol)));
+}
+
+void MailServerList::Relabel()
+{
+    bool imap = false;
+    for (int i = 0; i < view_->topLevelItemCount(); ++i)
+        imap = imap || RowOf(view_->topLevelItem(i)).Protocol == MailProtocol::Imap;
+    view_->headerItem()->setText(kServerColumn, imap ? kServerHeading : kPop3ServerHeading);
+    for (int i = 0; i < view_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = view_->topLevelItem(i);
+        const MailServerRow row = RowOf(item);
+        const QString security = imap ? Q(ConnectionColumnText(row.Protocol, row.Security))
+                                      : QString(SecurityColumnText(row.Security));
+        item->setText(kSecurityColumn, security);
+        item->setToolTip(kSecurityColumn,
+                         QString("%1, port %2")
+                             .arg(security)
+                             .arg(PortShown(row.Security, row.Port, row.Protocol)));
+    }
+    FitColumns();
+}
+
+void MailServerList::FitColumns()
+{
+    // What the texts need, not what the last column stretches to (resizeColumnToContents would
+    // keep that). The view's own measure is public only as the item view's.
+    const QAbstractItemView& measured = *view_;
+    for (int column = 0; column < view_->columnCount(); ++column) {
+        const int needed =
+            std::max(measured.sizeHintForColumn(column), view_->header()->sectionSizeHint(column));
+        view_->setColumnWidth(column, std::max(kDesignWidths[column], needed));
+    }
 }
 
 MailServerRow MailServerList::RowOf(const QTreeWidgetItem* item)
@@ -146,6 +182,7 @@ void MailServerList::RemoveSelected()
     for (int i = view_->topLevelItemCount() - 1; i >= 0; --i)
         if (view_->topLevelItem(i)->isSelected())
             delete view_->takeTopLevelItem(i);
+    Relabel();
 }
 
 bool MailServerList::AnySelected() const

@@ -14,7 +14,8 @@ namespace vorlane {
 
 // The settings dialog's list of mail server entries (MailServersListView): a row an entry,
 // sorted by name as the user's language sorts, with the password (bytes as they are) and the
-// security kept beside the visible columns.
+// security kept beside the visible columns. Its columns are as wide as their texts need, the
+// design's widths at least.
 class MailServerList
 {
 public:
@@ -34,9 +35,14 @@ public:
 
     static MailServerRow RowOf(const QTreeWidgetItem* item);
     // Shows the row's values in the item; its name stays.
-    static void Update(QTreeWidgetItem* item, const MailServerRow& row);
+    void Update(QTreeWidgetItem* item, const MailServerRow& row);
 
 private:
+    static void Show(QTreeWidgetItem* item, const MailServerRow& row);
+    // The server heading and every entry's security as the rows make them, the widths after.
+    void Relabel();
+    void FitColumns();
+
     QTreeWidget* view_;
     QCollator collator_;
 };

@@ -2,6 +2,7 @@
 
 #include "mail/MailServer.h"
 #include "ui/DefaultButton.h"
+#include "ui/DesignLayout.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogUnits.h"
 #include "ui/EntryNotes.h"
@@ -11,9 +12,12 @@
 #include "ui/UpDown.h"
 #include "ui/WholeNumberField.h"
 #include "ui/gradbtn/GradBtn.h"
+#include "util/AsciiCase.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <tuple>
@@ -22,97 +26,111 @@ namespace vorlane {
 
 namespace {
 
-constexpr int kClientWidth = 218;
-// Four rows taller than the plain POP3 dialog, for the protocol, the security, the port and
-// the IMAP folder.
+// One column of fields, a row each, 21 design pixels apart; the captions before them.
 constexpr int kRowStep = 21;
-constexpr int kClientHeight = 151 + 4 * kRowStep;
+constexpr int kCaptionWidth = 84; // from the window's edge to the fields, less the margin
+constexpr int kFieldWidth = 118;
+constexpr int kNumberWidth = 50; // the port and the interval
+constexpr int kMargin = 8;
 const char* const kPop3ServerCaption = "P&OP3 Server:";
 const char* const kImapServerCaption = "IM&AP Server:";
-constexpr int kLabelLeft = 8;
-constexpr int kFieldLeft = 92;
-constexpr int kFieldWidth = 118;
-constexpr int kFieldHeight = 20;
 
 } // namespace
 
 TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     : QDialog(parent, kFixedDialogFlags)
 {
-    const DialogUnits units;
-    SetUpFixedDialog(*this, "Mail server settings", kClientWidth, kClientHeight);
+    // The fields in a column, the bevel across the whole window below them, the buttons in the
+    // middle below that, and the notes that apply below the buttons.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    SetUpLaidOutDialog(*this, "Mail server settings", *column);
+    fields_ = new QGridLayout;
+    SetDesignMargins(*fields_, kMargin, 6, kMargin, 0);
+    fields_->setHorizontalSpacing(0);
+    fields_->setVerticalSpacing(DialogUnits().Y(kRowStep - kDesignFieldHeight));
+    fields_->setColumnMinimumWidth(0, DialogUnits().X(kCaptionWidth));
+    fields_->setColumnMinimumWidth(1, DialogUnits().X(kFieldWidth));
+    fields_->setColumnStretch(1, 1);
+    column->addLayout(fields_);
 
-    serverNameEdit_ = AddField(6, "&Server name:", "Friendly name for this mailserver");
-    userNameEdit_ = AddField(27, "&Username:", "Username to use for this mailserver");
-    passwordEdit_ = AddField(48, "&Password:", "Password to use for this mailserver");
+    serverNameEdit_ = AddField("&Server name:", "Friendly name for this mailserver");
+    userNameEdit_ = AddField("&Username:", "Username to use for this mailserver");
+    passwordEdit_ = AddField("&Password:", "Password to use for this mailserver");
     passwordEdit_->setEchoMode(QLineEdit::Password);
     // Every character shows as "*", whatever the style's own choice.
     passwordEdit_->setStyleSheet("lineedit-password-character: 42");
-    pop3ServerEdit_ = AddField(69, kPop3ServerCaption,
-                               "'IP adres' or 'DNS name' of this mailserver", &serverCaption_);
+    pop3ServerEdit_ = AddField(kPop3ServerCaption, "'IP adres' or 'DNS name' of this mailserver",
+                               &serverCaption_);
 
-    constexpr int protocolTop = 69 + kRowStep;
     protocolComboBox_ = new QComboBox(this);
-    protocolComboBox_->setGeometry(units.Rect(kFieldLeft, protocolTop, kFieldWidth, kFieldHeight));
     // In the order of MailProtocol.
     for (const auto protocol : {MailProtocol::Pop3, MailProtocol::Imap})
         protocolComboBox_->addItem(Q(std::string(ProtocolName(protocol))));
     protocolComboBox_->setToolTip("How this mailserver is asked for new mail");
-    AddCaption(protocolTop, "Pro&tocol:", protocolComboBox_);
+    AddRow("Pro&tocol:", protocolComboBox_);
 
-    constexpr int securityTop = protocolTop + kRowStep;
     securityComboBox_ = new QComboBox(this);
-    securityComboBox_->setGeometry(units.Rect(kFieldLeft, securityTop, kFieldWidth, kFieldHeight));
     // In the order of the stored values: 0 none, 1 STLS, 2 implicit TLS.
-    securityComboBox_->addItem("None");
-    securityComboBox_->addItem("STARTTLS (STLS)");
-    securityComboBox_->addItem("SSL/TLS");
+    for (const int security : {kSecurityNone, kSecuritySTLS, kSecurityImplicitTls})
+        securityComboBox_->addItem(SecurityChoiceText(security, MailProtocol::Pop3));
     securityComboBox_->setItemData(0, "Plain text, password included", Qt::ToolTipRole);
     securityComboBox_->setItemData(1, "Plain connection upgraded to TLS before logging in",
                                    Qt::ToolTipRole);
     securityComboBox_->setItemData(2, "TLS from the first byte", Qt::ToolTipRole);
     securityComboBox_->setToolTip("How the connection to this mailserver is secured");
-    AddCaption(securityTop, "S&ecurity:", securityComboBox_);
-    portEdit_ = AddField(securityTop + kRowStep, "Po&rt:", "TCP port of this mailserver");
-    portEdit_->resize(units.Size(50, kFieldHeight));
+    AddRow("S&ecurity:", securityComboBox_);
+
+    portEdit_ = MakeField("TCP port of this mailserver");
+    SetDesignWidth(*portEdit_, kNumberWidth);
     portEdit_->setMaxLength(5);
+    auto* port = new QHBoxLayout;
+    port->addWidget(portEdit_);
+    port->addStretch();
+    AddRow("Po&rt:", port);
     portField_ =
         new WholeNumberField(portEdit_, DefaultMailPort(kSecurityNone), ParsePort, ParsePort);
     connect(portField_, &WholeNumberField::entered, this, &TMailServerSettingsForm::PortEditEnter);
     connect(portField_, &WholeNumberField::left, this, &TMailServerSettingsForm::PortEditExit);
 
-    constexpr int folderTop = securityTop + 2 * kRowStep;
-    folderEdit_ = AddField(folderTop, "&Folder:", "The IMAP folder to watch for new mail");
+    folderEdit_ = AddField("&Folder:", "The IMAP folder to watch for new mail");
     folderEdit_->setText(Q(std::string(kDefaultImapFolder)));
     folderEdit_->setEnabled(false);
 
-    constexpr int intervalTop = folderTop + kRowStep;
-    intervalEdit_ = AddField(intervalTop, "&Interval:", "Duration between mail checks");
-    intervalEdit_->resize(units.Size(50, kFieldHeight));
+    intervalEdit_ = MakeField("Duration between mail checks");
+    SetDesignWidth(*intervalEdit_, kNumberWidth);
     intervalField_ = new WholeNumberField(intervalEdit_, kDefaultInterval,
                                           AcceptedIntervalOnEntering, ParseNumberAboveZero);
     connect(intervalField_, &WholeNumberField::entered, this,
             &TMailServerSettingsForm::IntervalEditEnter);
     connect(intervalField_, &WholeNumberField::left, this,
             &TMailServerSettingsForm::IntervalEditExit);
-
     intervalUpDown_ = new UpDown(this);
-    intervalUpDown_->setGeometry(units.Rect(kFieldLeft + 50, intervalTop, 16, kFieldHeight));
+    SetDesignSize(*intervalUpDown_, kDesignSpinWidth, kDesignFieldHeight);
     intervalUpDown_->SetAssociate(intervalEdit_);
     // The spin control's minimum is 1; the entry dialog's own rules repair anything typed.
     intervalUpDown_->SetRange(1, 32000);
     intervalUpDown_->SetPosition(10);
-
     minutesLabel_ = new QLabel("[min]", this);
-    minutesLabel_->move(units.Point(kFieldLeft + 70, intervalTop + 3));
-    minutesLabel_->adjustSize();
+    auto* interval = new QHBoxLayout;
+    interval->setSpacing(0);
+    interval->addWidget(intervalEdit_);
+    interval->addWidget(intervalUpDown_);
+    AddDesignGap(*interval, 4);
+    interval->addWidget(minutesLabel_);
+    interval->addStretch();
+    AddRow("&Interval:", interval);
 
+    AddDesignGap(*column, 6);
     bevel_ = new QFrame(this);
-    bevel_->setGeometry(units.Rect(0, intervalTop + 26, kClientWidth, 2));
     bevel_->setFrameShape(QFrame::HLine);
     bevel_->setFrameShadow(QFrame::Sunken);
-
-    std::tie(okGradBtn_, cancelGradBtn_) = AddOkCancelButtons(this, 26, 117, kClientHeight - 28);
+    SetDesignHeight(*bevel_, 2);
+    column->addWidget(bevel_);
+    AddDesignGap(*column, 5);
+    std::tie(okGradBtn_, cancelGradBtn_) = AddOkCancelButtons(this, *column, 16);
+    AddDesignGap(*column, 6);
     MakeDefaultButton(*this, *okGradBtn_);
 
     connect(securityComboBox_, &QComboBox::currentIndexChanged, this,
@@ -137,19 +155,19 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     SetSecurity(kSecurityImplicitTls);
     intervalEdit_->setText("10");
     UpdateOKButton();
-    AddNotes();
+    AddNotes(*column);
+    layout()->activate();
 }
 
 // The notes on where the password goes sit below the buttons; the dialog grows by what they
 // need and shrinks back when none applies.
-void TMailServerSettingsForm::AddNotes()
+void TMailServerSettingsForm::AddNotes(QVBoxLayout& column)
 {
-    const DialogUnits units;
-    notes_ = new EntryNotes(units.X(kClientWidth), this);
-    notes_->move(units.Point(0, kClientHeight));
-    connect(notes_, &EntryNotes::changed, this,
-            [this] { setFixedHeight(DialogUnits().Y(kClientHeight) + notes_->NeededHeight()); });
-    connect(pop3ServerEdit_, &QLineEdit::textChanged, this, &TMailServerSettingsForm::UpdateNotes);
+    notes_ = new EntryNotes(this);
+    column.addWidget(notes_);
+    connect(notes_, &EntryNotes::changed, this, [this] { layout()->activate(); });
+    for (auto* edit : {pop3ServerEdit_, passwordEdit_})
+        connect(edit, &QLineEdit::textChanged, this, &TMailServerSettingsForm::UpdateNotes);
     connect(securityComboBox_, &QComboBox::currentIndexChanged, this,
             &TMailServerSettingsForm::UpdateNotes);
     UpdateNotes();
@@ -158,6 +176,28 @@ void TMailServerSettingsForm::AddNotes()
 void TMailServerSettingsForm::UpdateNotes()
 {
     notes_->ShowPlainTextWarning(Security(), S(pop3ServerEdit_->text()));
+    notes_->ShowCertificateForgotten(!trustedCertificate_.empty() && TrustedCertificate().empty());
+    notes_->ShowNewKeyring(keyringToBeMade_ && !passwordEdit_->text().isEmpty());
+}
+
+void TMailServerSettingsForm::SetKeyringToBeMade(bool toBeMade)
+{
+    keyringToBeMade_ = toBeMade;
+    UpdateNotes();
+}
+
+void TMailServerSettingsForm::SetTrustedCertificate(const std::string& sha256)
+{
+    trustedCertificate_ = sha256;
+    trustedHost_ = TrimBlanks(S(pop3ServerEdit_->text()));
+    UpdateNotes();
+}
+
+std::string TMailServerSettingsForm::TrustedCertificate() const
+{
+    // Host names are the same in any letter case.
+    const bool sameHost = EqualsIgnoringCase(TrimBlanks(S(pop3ServerEdit_->text())), trustedHost_);
+    return sameHost ? trustedCertificate_ : std::string();
 }
 
 void TMailServerSettingsForm::SetPasswordKeptScrambled(bool scrambledOnly)
@@ -180,26 +220,45 @@ bool TMailServerSettingsForm::PasswordStaysInKeyring() const
 
 TMailServerSettingsForm::~TMailServerSettingsForm() = default;
 
-QLineEdit* TMailServerSettingsForm::AddField(int top, const char* label, const char* hint,
-                                             QLabel** caption)
+QLineEdit* TMailServerSettingsForm::MakeField(const char* hint)
 {
-    const DialogUnits units;
     auto* edit = new QLineEdit(this);
-    edit->setGeometry(units.Rect(kFieldLeft, top, kFieldWidth, kFieldHeight));
     edit->setToolTip(hint);
-    QLabel* made = AddCaption(top, label, edit);
+    SetDesignHeight(*edit, kDesignFieldHeight);
+    return edit;
+}
+
+QLineEdit* TMailServerSettingsForm::AddField(const char* label, const char* hint, QLabel** caption)
+{
+    QLineEdit* edit = MakeField(hint);
+    QLabel* made = AddRow(label, edit);
     if (caption != nullptr)
         *caption = made;
     return edit;
 }
 
-QLabel* TMailServerSettingsForm::AddCaption(int top, const char* label, QWidget* buddy)
+QLabel* TMailServerSettingsForm::AddRow(const char* label, QWidget* field)
 {
-    const DialogUnits units;
+    SetDesignHeight(*field, kDesignFieldHeight);
+    SetDesignMinimumWidth(*field, kFieldWidth);
+    const int row = fields_->rowCount();
+    fields_->addWidget(field, row, 1);
+    return AddCaption(row, label, field);
+}
+
+QLabel* TMailServerSettingsForm::AddRow(const char* label, QLayout* fields)
+{
+    const int row = fields_->rowCount();
+    fields_->addLayout(fields, row, 1);
+    QWidget* first = fields->itemAt(0)->widget();
+    return AddCaption(row, label, first);
+}
+
+QLabel* TMailServerSettingsForm::AddCaption(int row, const char* label, QWidget* buddy)
+{
     auto* caption = new QLabel(label, this);
-    caption->move(units.Point(kLabelLeft, top + 3));
-    caption->adjustSize();
     caption->setBuddy(buddy);
+    fields_->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
     return caption;
 }
 
@@ -213,6 +272,7 @@ void TMailServerSettingsForm::ResetFields()
     SetFolder({});
     SetSecurity(kSecurityImplicitTls);
     SetPasswordInKeyring(false);
+    SetTrustedCertificate({});
     intervalEdit_->setText("10");
     okGradBtn_->setEnabled(false);
 }
@@ -306,6 +366,7 @@ MailServerRow TMailServerSettingsForm::Row(std::string name) const
                       PortStored(Security(), Port(), Protocol())};
     row.Protocol = Protocol();
     row.Folder = Folder();
+    row.CertificateSha256 = TrustedCertificate();
     return row;
 }
 
@@ -336,7 +397,7 @@ void TMailServerSettingsForm::ShowProtocol(MailProtocol protocol)
     protocol_ = protocol;
     const bool imap = protocol == MailProtocol::Imap;
     serverCaption_->setText(imap ? kImapServerCaption : kPop3ServerCaption);
-    serverCaption_->adjustSize();
+    securityComboBox_->setItemText(kSecuritySTLS, SecurityChoiceText(kSecuritySTLS, protocol));
     folderEdit_->setEnabled(imap);
 }
 

@@ -9,7 +9,10 @@
 #include <string>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 class QLineEdit;
 class QFrame;
 
@@ -73,6 +76,13 @@ public:
     // The row of the settings dialog's list that the fields make, under the given name.
     MailServerRow Row(std::string name) const;
 
+    // The certificate the user trusted for the entry's server, the one the host field holds now.
+    // It belonged to that server: another host forgets it (and a note says so), the same host
+    // again keeps it.
+    void SetTrustedCertificate(const std::string& sha256);
+    // The trusted certificate the entry keeps; empty when it has none or the host changed.
+    std::string TrustedCertificate() const;
+
     // POP3 or IMAP; the folder field and the server's caption follow it.
     MailProtocol Protocol() const;
     void SetProtocol(MailProtocol protocol);
@@ -86,6 +96,9 @@ public:
     bool PasswordStaysInKeyring() const;
     // No keyring answers: a line says that the password is kept only scrambled in a file.
     void SetPasswordKeptScrambled(bool scrambledOnly);
+    // The keyring has yet to be made: while a password is typed, a line says why the desktop
+    // will ask for a keyring password when the settings are saved.
+    void SetKeyringToBeMade(bool toBeMade);
     EntryNotes* Notes() const { return notes_; }
 
 public slots:
@@ -108,12 +121,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLineEdit* AddField(int top, const char* label, const char* hint, QLabel** caption = nullptr);
-    QLabel* AddCaption(int top, const char* label, QWidget* buddy);
-    void AddNotes();
+    QLineEdit* MakeField(const char* hint);
+    // A row of the column: the caption, then the field or the fields (a number and what follows
+    // it), the caption naming the first.
+    QLineEdit* AddField(const char* label, const char* hint, QLabel** caption = nullptr);
+    QLabel* AddRow(const char* label, QWidget* field);
+    QLabel* AddRow(const char* label, QLayout* fields);
+    QLabel* AddCaption(int row, const char* label, QWidget* buddy);
+    void AddNotes(QVBoxLayout& column);
     void UpdateNotes();
     void ShowProtocol(MailProtocol protocol);
 
+    QGridLayout* fields_;
     QLineEdit* serverNameEdit_;
     QLineEdit* userNameEdit_;
     QLineEdit* passwordEdit_;
@@ -137,6 +156,9 @@ private:
     MailProtocol protocol_ = MailProtocol::Pop3;
     EntryNotes* notes_ = nullptr;
     bool passwordInKeyring_ = false;
+    bool keyringToBeMade_ = false;
+    std::string trustedCertificate_;
+    std::string trustedHost_; // the server the certificate belonged to
 };
 
 } // namespace vorlane

@@ -51,10 +51,8 @@ TSettingsForm::TSettingsForm(RegistryStore& store, SettingsFormServices services
     if (services_.executablePath.empty())
         services_.executablePath = S(QCoreApplication::applicationFilePath());
 
-    SetUpFixedDialog(*this, "Vorlane: Settings", SettingsFormUi::kClientWidth,
-                     SettingsFormUi::kClientHeight);
-
     ui_.SetupUi(*this);
+    ui_.ShowFirstStart(services_.firstStart);
     ui_.ShowLogFile(services_.logFileName.empty() ? DetermineLogFileName() : services_.logFileName);
     connect(ui_.pageControl, &QTabWidget::currentChanged, this, &TSettingsForm::PageChanged);
     MakeDefaultButton(*this, *ui_.okGradBtn);
@@ -218,6 +216,7 @@ void TSettingsForm::NewGradBtnClick()
     TMailServerSettingsForm form(this);
     form.ResetFields();
     form.SetPasswordKeptScrambled(!KeyringAnswers());
+    form.SetKeyringToBeMade(KeyringToBeMade());
     for (;;) {
         if (services_.runModal(form) != QDialog::Accepted)
             return;
@@ -264,16 +263,17 @@ void TSettingsForm::EditGradBtnClick()
     form.SetProtocol(row.Protocol);
     form.SetFolder(row.Folder);
     form.SetSecurity(row.Security, row.Port);
+    form.SetTrustedCertificate(row.CertificateSha256);
     form.SetServerNameReadOnly(true);
     form.SetPasswordInKeyring(row.KeptUnder.has_value());
     form.SetPasswordKeptScrambled(!KeyringAnswers());
+    form.SetKeyringToBeMade(KeyringToBeMade());
     if (services_.runModal(form) != QDialog::Accepted)
         return;
     MailServerRow edited = form.Row(row.Name);
-    edited.CertificateSha256 = row.CertificateSha256;
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
-    MailServerList::Update(item, edited);
+    ui_.mailServers->Update(item, edited);
 }
 
 bool TSettingsForm::KeyringAnswers()
@@ -282,6 +282,14 @@ bool TSettingsForm::KeyringAnswers()
         keyringAnswers_ = services_.passwords != nullptr &&
                           services_.passwords->Answers(std::chrono::milliseconds(5000));
     return *keyringAnswers_;
+}
+
+bool TSettingsForm::KeyringToBeMade()
+{
+    if (!keyringToBeMade_)
+        keyringToBeMade_ = KeyringAnswers() &&
+                           services_.passwords->NeedsNewKeyring(std::chrono::milliseconds(5000));
+    return *keyringToBeMade_;
 }
 
 void TSettingsForm::RemoveGradBtnClick()
@@ -298,10 +306,10 @@ void TSettingsForm::MailServersListViewChange()
 }
 
 bool TSettingsForm::ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
-                               bool executablesFirst, QLineEdit* target)
+                               bool programsFirst, QLineEdit* target)
 {
     QFileDialog dialog(this, title);
-    SetUpFileChoice(dialog, filter, defaultSuffix, executablesFirst);
+    SetUpFileChoice(dialog, filter, defaultSuffix, programsFirst);
     if (services_.runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     target->setText(dialog.selectedFiles().front());
@@ -315,7 +323,7 @@ void TSettingsForm::BrowseSoundGradBtnClick()
 
 void TSettingsForm::BrowseClientGradBtnClick()
 {
-    ChooseFile("Executables files|*.exe|All Files|*.*", nullptr, "Select your favorite mail client",
+    ChooseFile("Executables files|*|All Files|*.*", nullptr, "Select your favorite mail client",
                true, ui_.mailClientEdit);
 }
 

@@ -50,6 +50,9 @@ struct SettingsFormServices
     PasswordStore* passwords = nullptr;
     // The log file shown under its check box. Default: where the log goes.
     std::string logFileName;
+    // The program starts for the first time (there was no settings file): a line above the pages
+    // says what to do first.
+    bool firstStart = false;
 };
 
 // The one place where the user edits the configuration: the mail server entries, how new mail
@@ -101,6 +104,7 @@ public:
     bool PageControlChanging();
 
     // Controls, for the caller and the tests.
+    QLabel* FirstStartLabel() const { return ui_.firstStartLabel; }
     QTabWidget* PageControl() const { return ui_.pageControl; }
     QTreeWidget* MailServersListView() const;
     TGradBtn* NewGradBtn() const { return ui_.newGradBtn; }
@@ -170,10 +174,12 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowMessage(const std::string& text);
     bool ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
-                    bool executablesFirst, QLineEdit* target);
+                    bool programsFirst, QLineEdit* target);
     bool TimeServerRuleBroken() const;
-    // Whether a keyring answers, asked once, when an entry dialog first needs to say it.
+    // Whether a keyring answers, asked once, when an entry dialog first needs to say it; and
+    // whether it has yet to be made (the desktop asks for its password at the first save).
     bool KeyringAnswers();
+    bool KeyringToBeMade();
 
     RegistryStore& store_;
     SettingsFormServices services_;
@@ -189,6 +195,7 @@ private:
     bool damagedFile_ = false; // the file could not be read: OK sets it aside
     std::vector<std::string> shownEntries_;
     std::optional<bool> keyringAnswers_;
+    std::optional<bool> keyringToBeMade_;
 };
 
 } // namespace vorlane

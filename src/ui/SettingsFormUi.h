@@ -27,13 +27,12 @@ class UpDown;
 class WholeNumberField;
 
 // The settings dialog's controls, made and laid out on its four pages, as a form designer would
-// give them: the dialog keeps the rules, this the widgets. Every button and field is wired to
-// the dialog's handler of the same name.
+// give them: the dialog keeps the rules, this the widgets and their layouts. Every button and field
+// is wired to the dialog's handler of the same name.
 struct SettingsFormUi
 {
-    static constexpr int kClientWidth = 385;
-    static constexpr int kClientHeight = 359;
-    static constexpr int kPageHeight = kClientHeight - 39;
+    // What to do first, above the pages when the program starts for the first time.
+    static const char* const kFirstStartText;
 
     SettingsFormUi();
     ~SettingsFormUi();
@@ -45,7 +44,10 @@ struct SettingsFormUi
     Settings Values() const;
     // Where the log goes, below its check box.
     void ShowLogFile(const std::string& fileName);
+    // The line on what to do first, shown or not.
+    void ShowFirstStart(bool firstStart);
 
+    QLabel* firstStartLabel = nullptr;
     QTabWidget* pageControl = nullptr;
     QWidget* timeTabSheet = nullptr;
     std::unique_ptr<MailServerList> mailServers;
@@ -85,10 +87,8 @@ struct SettingsFormUi
     TGradBtn* cancelGradBtn = nullptr;
 
 private:
-    void BuildNewMailPage(TSettingsForm& form, QWidget* page);
-    void BuildTimePage(TSettingsForm& form, QWidget* page);
-    void BuildConnectionPage(TSettingsForm& form, QWidget* page);
-    void BuildAdvancedPage(TSettingsForm& form, QWidget* page);
+    // Lays out the window and every page now, not only when a page shows.
+    void Arrange();
 };
 
 } // namespace vorlane

@@ -97,6 +97,26 @@ int SecurityShown(std::optional<std::int32_t> stored)
     return *stored == kSecurityImplicitTls ? kSecurityImplicitTls : kSecuritySTLS;
 }
 
+const char* SecurityChoiceText(int security, MailProtocol protocol)
+{
+    switch (security) {
+    case kSecurityNone:
+        return "None";
+    case kSecurityImplicitTls:
+        return "SSL/TLS";
+    default:
+        return protocol == MailProtocol::Imap ? "STARTTLS" : "STARTTLS (STLS)";
+    }
+}
+
+std::string ConnectionColumnText(MailProtocol protocol, int security)
+{
+    const char* secured = security == kSecurityNone          ? "no encryption"
+                          : security == kSecurityImplicitTls ? "SSL/TLS"
+                                                             : "STARTTLS";
+    return std::string(ProtocolName(protocol)) + ", " + secured;
+}
+
 const char* SecurityColumnText(int security)
 {
     switch (security) {

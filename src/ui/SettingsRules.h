@@ -79,6 +79,12 @@ std::string SelectedRasConnections(const std::vector<std::string>& rows,
 int SecurityShown(std::optional<std::int32_t> stored);
 // The short name of a security setting in the settings dialog's list.
 const char* SecurityColumnText(int security);
+// An entry's protocol and security in plain words, as the settings dialog's list says them once it
+// holds IMAP entries: "IMAP, SSL/TLS", "POP3, no encryption".
+std::string ConnectionColumnText(MailProtocol protocol, int security);
+// A security setting as the entry dialog offers it for the protocol: "None", "SSL/TLS", and the
+// upgrade to TLS by the protocol's own command ("STARTTLS (STLS)" for POP3, "STARTTLS" for IMAP).
+const char* SecurityChoiceText(int security, MailProtocol protocol);
 // A port number: a whole number from 1 to 65535. Leaving the port field accepts one; anything
 // else gives back the last accepted.
 std::optional<int> ParsePort(std::string_view text);

@@ -105,6 +105,48 @@ TEST(Keyring, KeepsBytesUnderTheEntrysUserAndHostAndForgetsThem)
     EXPECT_EQ(store.Read(key, kLimit).Status, KeyringStatus::NotFound);
 }
 
+TEST(Keyring, WithoutAnyKeyringTheFirstPasswordMakesOne)
+{
+    REQUIRE_KEYRING();
+    // No keyring was ever made: the Secret Service answers, its default names none.
+    GnomeKeyring keyring(GnomeKeyring::Login::None);
+    ASSERT_TRUE(keyring.Running());
+    KeychainPasswordStore passwords;
+    EXPECT_TRUE(passwords.Answers(kLimit));
+    EXPECT_TRUE(passwords.NeedsNewKeyring(kLimit));
+
+    // The entry dialog says why the desktop will ask for a keyring password once one is typed.
+    ControllerFixture f;
+    f.Store({});
+    SettingsFormServices services;
+    services.listPhoneBookEntries = [] { return std::nullopt; };
+    services.autostartFolder = f.dir / "autostart";
+    services.passwords = &passwords;
+    bool before = true, after = false;
+    services.runModal = [&](QDialog& dialog) {
+        auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
+        before = entry.Notes()->NewKeyringNote()->isVisibleTo(&entry);
+        entry.PasswordEdit()->setText(QString::fromStdString(kPassword));
+        after = entry.Notes()->NewKeyringNote()->isVisibleTo(&entry);
+        return int(QDialog::Rejected);
+    };
+    TSettingsForm form(f.store, services);
+    form.NewGradBtnClick();
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(after);
+}
+
+TEST(Keyring, AnUnlockedLoginKeyringOrNoSecretServiceMakesNoNewKeyring)
+{
+    REQUIRE_KEYRING();
+    KeychainPasswordStore passwords;
+    EXPECT_FALSE(passwords.NeedsNewKeyring(kLimit)) << "no Secret Service on the bus";
+    GnomeKeyring keyring;
+    ASSERT_TRUE(keyring.Running());
+    EXPECT_FALSE(passwords.NeedsNewKeyring(kLimit));
+    EXPECT_FALSE(NoKeyring().NeedsNewKeyring(kLimit));
+}
+
 TEST(Keyring, SettingsOkLeavesNoPasswordInTheFileAndThePollReadsTheKeyring)
 {
     REQUIRE_KEYRING();

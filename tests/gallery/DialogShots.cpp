@@ -95,6 +95,21 @@ void AddDialogShots(Shots& shots)
         shots.push_back({"MailServerSettingsForm-edit-tls", Opened(form)});
     }
     {
+        // Every note below the buttons: no security to a remote host, a keyring that the desktop
+        // has yet to make, and a host other than the one whose certificate was trusted.
+        TMailServerSettingsForm form;
+        form.ServerNameEdit()->setText("Club");
+        form.UserNameEdit()->setText("secretary");
+        form.POP3ServerEdit()->setText("pop.club.example.org");
+        form.SetTrustedCertificate(std::string(64, 'a'));
+        form.POP3ServerEdit()->setText("mail.club.example.org");
+        form.PasswordEdit()->setText("secret");
+        form.SetSecurity(kSecurityNone);
+        form.SetKeyringToBeMade(true);
+        form.SetServerNameReadOnly(true);
+        shots.push_back({"MailServerSettingsForm-notes", Opened(form)});
+    }
+    {
         QTemporaryDir folder;
         RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
         SeedSettings(store);
@@ -122,6 +137,29 @@ void AddDialogShots(Shots& shots)
         shots.push_back({"SettingsForm-1-new-mail-security", Opened(form)});
     }
     {
+        // With an IMAP entry among them: each entry says its protocol and security in words.
+        QTemporaryDir folder;
+        RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
+        SeedSettings(store);
+        store.Modify([](RegistryKey& root) {
+            auto& entry = root.CreateKey(kSettingsKey).CreateKey("Cloud");
+            entry.SetValue("Username", StringValue("ann@example.com"));
+            entry.SetValue("Server", StringValue("imap.example.com"));
+            entry.SetValue("Interval", IntegerValue(15));
+            entry.SetValue("Security", IntegerValue(kSecurityImplicitTls));
+            entry.SetValue("Protocol", StringValue("IMAP"));
+        });
+        SettingsFormServices services;
+        services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+        services.autostartFolder = (folder.path() + "/autostart").toStdString();
+        TSettingsForm form(store, services);
+        form.show();
+        QApplication::processEvents();
+        auto* scroll = form.MailServersListView()->horizontalScrollBar();
+        scroll->setValue(scroll->maximum());
+        shots.push_back({"SettingsForm-1-new-mail-imap", Opened(form)});
+    }
+    {
         QTemporaryDir folder;
         RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
         SettingsFormServices services;
@@ -130,6 +168,17 @@ void AddDialogShots(Shots& shots)
         TSettingsForm form(store, services);
         form.PageControl()->setCurrentIndex(TSettingsForm::ConnectionPage);
         shots.push_back({"SettingsForm-connection-without-networkmanager", Opened(form)});
+    }
+    {
+        // The very first start: no settings file yet.
+        QTemporaryDir folder;
+        RegistryStore store((folder.path() + "/registry.reg").toStdString(), SettingsFileOptions());
+        SettingsFormServices services;
+        services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+        services.autostartFolder = (folder.path() + "/autostart").toStdString();
+        services.firstStart = true;
+        TSettingsForm form(store, services);
+        shots.push_back({"SettingsForm-first-start", Opened(form)});
     }
     {
         TAboutForm form(nullptr, [](const QUrl&) {});

@@ -39,17 +39,28 @@ bool GnomeKeyring::Available(std::string& why)
     return true;
 }
 
-GnomeKeyring::GnomeKeyring()
+GnomeKeyring::GnomeKeyring(Login login)
 {
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     daemon_.setStandardOutputFile(QProcess::nullDevice());
-    daemon_.start(QStringLiteral("gnome-keyring-daemon"),
-                  {"--foreground", "--unlock", "--components=secrets"});
+    QStringList arguments{"--foreground", "--components=secrets"};
+    if (login == Login::Unlocked) {
+        arguments << "--unlock";
+    } else {
+        // Where it keeps its keyrings: empty, whatever an earlier test of the program left.
+        data_.emplace("keyring-data");
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(data_->Path().string()));
+        daemon_.setProcessEnvironment(environment);
+    }
+    daemon_.start(QStringLiteral("gnome-keyring-daemon"), arguments);
     if (!daemon_.waitForStarted(20000))
         return;
     // --unlock reads the login keyring's password from its input, creating the keyring.
-    daemon_.write(kKeyringPassword);
-    daemon_.waitForBytesWritten(5000); // no event loop runs here to write it later
+    if (login == Login::Unlocked) {
+        daemon_.write(kKeyringPassword);
+        daemon_.waitForBytesWritten(5000); // no event loop runs here to write it later
+    }
     daemon_.closeWriteChannel();
     const QDeadlineTimer deadline(20000);
     auto bus = QDBusConnection::sessionBus();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/TempDir.h"
+
 #include <QProcess>
 #include <QString>
+#include <optional>
 #include <string>
 
 namespace vorlane::test {
@@ -14,7 +17,15 @@ class GnomeKeyring
 public:
     static constexpr const char* kKeyringPassword = "vorlane-test-keyring";
 
-    GnomeKeyring();
+    // Unlocked: the login keyring as above. None: no keyring at all, in a data folder of its own,
+    // as on a desktop where none was ever made (the first password written asks for a new one's).
+    enum class Login
+    {
+        Unlocked,
+        None,
+    };
+
+    explicit GnomeKeyring(Login login = Login::Unlocked);
     GnomeKeyring(const GnomeKeyring&) = delete;
     GnomeKeyring& operator=(const GnomeKeyring&) = delete;
     ~GnomeKeyring();
@@ -36,6 +47,7 @@ public:
     void Resume();
 
 private:
+    std::optional<TempDir> data_;
     QProcess daemon_;
     bool running_ = false;
 };

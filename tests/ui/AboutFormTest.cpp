@@ -18,7 +18,8 @@ TEST(AboutForm, ShowsEveryLabelInItsPlace)
 {
     TAboutForm form(nullptr, [](const QUrl&) {});
     EXPECT_EQ(form.windowTitle(), "About Vorlane");
-    EXPECT_EQ(form.size(), QSize(359, 261));
+    // The design's size, and a margin below the button so that it keeps off the window's edge.
+    EXPECT_EQ(form.size(), QSize(359, 265));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.font().family(), QApplication::font().family()) << "the desktop's font";
 
@@ -31,9 +32,10 @@ TEST(AboutForm, ShowsEveryLabelInItsPlace)
     } labels[] = {
         {"TitleLabel", form.TitleLabel(), {48, 8}, "Vorlane"},
         {"ReasonLabel", form.ReasonLabel(), {48, 28}, "POP3 Mail checker."},
+        // The line below its neighbour, where the design let their boxes overlap by a pixel.
         {"TimeSynchronizationToolLabel",
          form.TimeSynchronizationToolLabel(),
-         {48, 40},
+         {48, 41},
          "Time synchronization tool."},
         {"MessageLabel",
          form.MessageLabel(),
@@ -57,13 +59,15 @@ TEST(AboutForm, ShowsEveryLabelInItsPlace)
         EXPECT_EQ(static_cast<QLabel*>(l.label)->text(), l.text) << l.name;
     }
     EXPECT_FALSE(form.VersionLabel()->text().isEmpty());
-    EXPECT_EQ(form.MessageLabel()->geometry(), QRect(8, 60, 329, 65));
+    // Its box ends where the facts begin (the design's box reached into them).
+    EXPECT_EQ(form.MessageLabel()->geometry(), QRect(8, 60, 329, 56));
     EXPECT_EQ(form.Label1()->geometry(), QRect(8, 184, 341, 45));
     EXPECT_EQ(form.MadeByLabel()->width(), 153);
     EXPECT_EQ(form.URLLabel()->width(), 286);
     EXPECT_EQ(form.Image()->pos(), QPoint(8, 8));
     EXPECT_EQ(form.FirstBevel()->geometry().topLeft(), QPoint(0, 232));
     EXPECT_EQ(form.OKGradBtn()->geometry(), QRect(144, 236, 75, 25));
+    EXPECT_LT(form.OKGradBtn()->geometry().bottom(), form.height() - 1) << "off the edge";
     EXPECT_EQ(form.OKGradBtn()->font().family(), "Times New Roman");
     EXPECT_TRUE(form.OKGradBtn()->font().bold());
     EXPECT_EQ(form.OKGradBtn()->EndColor(), 0x5F5F5Fu);

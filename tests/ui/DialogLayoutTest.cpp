@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -231,6 +232,10 @@ TEST_P(DialogLayoutTest, SettingsDialogEveryPage)
     services.logFileName = "/home/ann/.local/state/Vorlane/Vorlane.log";
     TSettingsForm form(store, services);
     ExpectNoFaults(form, "Settings");
+
+    services.firstStart = true;
+    TSettingsForm first(store, services);
+    ExpectNoFaults(first, "Settings at the first start");
 }
 
 TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
@@ -244,6 +249,15 @@ TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
     warned.POP3ServerEdit()->setText("pop.example.org");
     warned.SetSecurity(kSecurityNone);
     ExpectNoFaults(warned, "entry without TLS");
+
+    TMailServerSettingsForm noted;
+    noted.POP3ServerEdit()->setText("pop.example.org");
+    noted.SetTrustedCertificate(std::string(64, 'a'));
+    noted.POP3ServerEdit()->setText("mail.example.org");
+    noted.PasswordEdit()->setText("secret");
+    noted.SetSecurity(kSecurityNone);
+    noted.SetKeyringToBeMade(true);
+    ExpectNoFaults(noted, "entry with its notes");
 }
 
 TEST_P(DialogLayoutTest, AboutBox)
@@ -268,6 +282,92 @@ TEST_P(DialogLayoutTest, MessageWindowShowsALongReportWhole)
     headers.ShowHeaders({{"1", {"Ann Example <ann@example.org>", "Minutes of Monday's meeting"}},
                          {"2", {"Bob <bob@example.org>", ""}}});
     ExpectNoFaults(headers, "message with headers");
+}
+
+// The buttons of a window keep off its edges: each a pixel or more inside it.
+std::vector<std::string> ButtonsOnTheEdge(QWidget& window)
+{
+    window.show();
+    QApplication::processEvents();
+    std::vector<std::string> faults;
+    const QRect inside = window.rect().adjusted(1, 1, -1, -1);
+    for (const auto* button : window.findChildren<TGradBtn*>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        const QRect place(button->mapTo(&window, QPoint(0, 0)), button->size());
+        if (!inside.contains(place))
+            faults.push_back("touches the edge: " + Describe(button));
+    }
+    window.hide();
+    return faults;
+}
+
+TEST_P(DialogLayoutTest, NoButtonTouchesAWindowsEdge)
+{
+    TempDir folder("edges");
+    RegistryStore store(folder / "registry.reg", SettingsFileOptions());
+    SettingsFormServices services;
+    services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+    services.autostartFolder = folder / "autostart";
+    services.firstStart = true;
+    TSettingsForm settings(store, services);
+    TMailServerSettingsForm entry;
+    entry.POP3ServerEdit()->setText("pop.example.org");
+    entry.SetSecurity(kSecurityNone);
+    entry.SetPasswordKeptScrambled(true);
+    TAboutForm about(nullptr, [](const QUrl&) {});
+    for (QWidget* window : std::initializer_list<QWidget*>{&settings, &entry, &about}) {
+        const auto faults = ButtonsOnTheEdge(*window);
+        EXPECT_TRUE(faults.empty()) << window->windowTitle().toStdString() << " at " << GetParam()
+                                    << " pt: " << (faults.empty() ? "" : faults.front());
+    }
+}
+
+TEST_P(DialogLayoutTest, TheEntryListsColumnsFitTheirTexts)
+{
+    TempDir folder("columns");
+    RegistryStore store(folder / "registry.reg", SettingsFileOptions());
+    store.Modify([](RegistryKey& root) {
+        auto& key = root.CreateKey(kSettingsKey);
+        const struct
+        {
+            const char* name;
+            const char* user;
+            const char* server;
+            int security;
+            const char* protocol;
+        } entries[] = {
+            {"Club", "secretary", "192.0.2.17", kSecurityNone, "POP3"},
+            {"Home", "ann", "pop.example.org", kSecurityImplicitTls, "POP3"},
+            {"Cloud storage", "ann.example", "imap.mail.example.com", kSecuritySTLS, "IMAP"}};
+        for (const auto& e : entries) {
+            auto& entry = key.CreateKey(e.name);
+            entry.SetValue("Username", StringValue(e.user));
+            entry.SetValue("Server", StringValue(e.server));
+            entry.SetValue("Interval", IntegerValue(1440));
+            entry.SetValue("Security", IntegerValue(e.security));
+            entry.SetValue("Protocol", StringValue(e.protocol));
+        }
+    });
+    SettingsFormServices services;
+    services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+    services.autostartFolder = folder / "autostart";
+    TSettingsForm form(store, services);
+    form.show();
+    QApplication::processEvents();
+    const QTreeWidget* list = form.MailServersListView();
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const QString heading = list->headerItem()->text(column);
+        EXPECT_LT(metrics.horizontalAdvance(heading), list->columnWidth(column))
+            << heading.toStdString() << " at " << GetParam() << " pt";
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString text = list->topLevelItem(row)->text(column);
+            const int icon = column == 0 ? list->iconSize().width() : 0;
+            EXPECT_LT(metrics.horizontalAdvance(text) + icon, list->columnWidth(column))
+                << text.toStdString() << " at " << GetParam() << " pt";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, DialogLayoutTest, testing::Values(8, 11, 14),

@@ -348,9 +348,10 @@ TEST_F(SettingsFormTest, ImapEntriesKeepTheirProtocolAndFolderAndPop3EntriesStay
     EXPECT_EQ(rows[0].Protocol, MailProtocol::Imap);
     EXPECT_EQ(rows[0].Folder, "Lists");
     EXPECT_EQ(rows[0].Port, 0) << "993 is the usual port of IMAP over TLS";
-    EXPECT_EQ(form->MailServersListView()->topLevelItem(0)->text(4), "IMAP TLS");
+    // A list that holds IMAP entries says each entry's protocol and security in plain words.
+    EXPECT_EQ(form->MailServersListView()->topLevelItem(0)->text(4), "IMAP, SSL/TLS");
     EXPECT_EQ(rows[1].Protocol, MailProtocol::Pop3);
-    EXPECT_EQ(form->MailServersListView()->topLevelItem(1)->text(4), "None");
+    EXPECT_EQ(form->MailServersListView()->topLevelItem(1)->text(4), "POP3, no encryption");
 
     // Edit shows the protocol and folder and takes back what was chosen.
     Select(*form, {0});

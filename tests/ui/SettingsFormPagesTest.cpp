@@ -1,6 +1,8 @@
 // The settings dialog's pages: their rules, fields, file choices, dial-up list and start at login.
 #include "SettingsFormFixture.h"
 
+#include <QListView>
+
 namespace vorlane::test {
 namespace {
 
@@ -127,6 +129,43 @@ TEST_F(SettingsFormTest, BrowseButtonsFillTheirFieldsFromTheFileDialog)
     form->MailClientEdit()->setText("kept");
     form->BrowseClientGradBtnClick();
     EXPECT_EQ(form->MailClientEdit()->text(), "kept");
+}
+
+TEST_F(SettingsFormTest, TheMailClientsFileDialogOffersTheProgramsOfAFolder)
+{
+    // Programs carry no ".exe" here: what may be run counts, not the name.
+    const TempDir folder("programs");
+    std::filesystem::create_directory(folder / "bin");
+    for (const char* name : {"mailer", "notes.txt", "mail.exe"})
+        test::WriteFile(folder / name, "#!/bin/sh\n");
+    std::filesystem::permissions(folder / "mailer", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    const QString path = QString::fromStdString(folder.Path().string());
+    QStringList programs, everything;
+    answers_.steps = {[&](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        files.setDirectory(path);
+        // What the dialog's list shows of the folder.
+        const auto* list = files.findChild<QListView*>("listView");
+        const auto shown = [&] {
+            QStringList names;
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+            names.sort();
+            return names;
+        };
+        // The folder is read in a thread of the dialog's own; what it shows is compared below.
+        (void)QTest::qWaitFor([&] { return shown().size() == 2; }, 10000);
+        programs = shown();
+        emit files.filterSelected(files.nameFilters().value(1));
+        (void)QTest::qWaitFor([&] { return shown().size() == 4; }, 10000);
+        everything = shown();
+        return int(QDialog::Rejected);
+    }};
+    auto form = Open();
+    form->BrowseClientGradBtnClick();
+    EXPECT_EQ(programs, (QStringList{"bin", "mailer"}));
+    EXPECT_EQ(everything, (QStringList{"bin", "mail.exe", "mailer", "notes.txt"}));
 }
 
 TEST_F(SettingsFormTest, StartAtLoginIsTickedWhenTheAutostartEntryExists)

@@ -84,6 +84,27 @@ TEST_F(SettingsFormTest, OpensWithItsInitialStateWithoutASettingsKey)
     EXPECT_EQ(form->OKGradBtn()->size(), QSize(75, 22));
 }
 
+TEST_F(SettingsFormTest, AtTheFirstStartALineAboveThePagesSaysWhatToDoFirst)
+{
+    const auto usual = Open();
+    EXPECT_FALSE(usual->FirstStartLabel()->isVisibleTo(usual.get()));
+    SettingsFormServices services;
+    services.listPhoneBookEntries = [] { return std::optional<std::vector<std::string>>(); };
+    services.autostartFolder = autostartFolder_;
+    services.firstStart = true;
+    TSettingsForm form(store_, services);
+    form.show();
+    const QLabel* line = form.FirstStartLabel();
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->text(), "To begin, press New to add your mail server, then OK.");
+    EXPECT_LE(line->geometry().bottom(), form.PageControl()->y()) << "above the pages";
+    EXPECT_EQ(form.PageControl()->currentIndex(), TSettingsForm::NewMailPage);
+    // The dialog is taller by the line; the pages keep their size.
+    EXPECT_EQ(form.width(), 385);
+    EXPECT_GT(form.height(), 359 + line->fontMetrics().height() - 1);
+    EXPECT_EQ(form.PageControl()->size(), usual->PageControl()->size());
+}
+
 TEST_F(SettingsFormTest, OkWritesEveryValueAndTheRowsAndLeavesOtherValuesAlone)
 {
     Seed([](RegistryKey& key) { key.SetValue("LastSynchronizedAt", DateTimeValue(45000.5)); });
