@@ -3,7 +3,7 @@
 _vorlane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
-    local word check= json= other=
+    local word check='' json='' other=''
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case $word in
         --check) check=1 ;;
