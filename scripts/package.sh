@@ -189,17 +189,26 @@ for wanted in scalable/apps/$icon.svg 16x16/apps/$icon.png 48x48/apps/$icon.png 
 done
 
 step "The installed program in trayer's tray under Xvfb"
-for ((number = 90; number < 200; number++)); do
-    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break
+# Xvfb picks a free display itself and names it once it takes clients: other X servers may come
+# and go on this machine meanwhile.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >/dev/null 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 20 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+display=:$(head -n 1 "$work/display")
+echo "Xvfb on $display"
+# trayer now and then ends at its start; the test servers give it three tries as well.
+for attempt in 1 2 3; do
+    DISPLAY=$display trayer --edge bottom --align right --widthtype pixel --width 96 --heighttype pixel \
+        --height 32 --transparent false --tint 0x4060a0 --SetDockType true >"$work/trayer.log" 2>&1 &
+    trayer_pid=$!
+    if wait_for 10 xwininfo -display "$display" -name panel >/dev/null 2>&1; then
+        pids+=("$trayer_pid")
+        break
+    fi
+    kill "$trayer_pid" 2>/dev/null || true
+    wait "$trayer_pid" 2>/dev/null || true
+    [ "$attempt" -lt 3 ] || fail "trayer did not start on $display: $(cat "$work/trayer.log")"
 done
-display=:$number
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 xwininfo -display "$display" -root >/dev/null 2>&1 || fail "Xvfb did not start"
-DISPLAY=$display trayer --edge bottom --align right --widthtype pixel --width 96 --heighttype pixel \
-    --height 32 --transparent false --tint 0x4060a0 --SetDockType true >/dev/null 2>&1 &
-pids+=($!)
-wait_for 20 xwininfo -display "$display" -name panel >/dev/null 2>&1 || fail "trayer did not start"
 in_tray() { xwininfo -display "$display" -name panel -tree 2>/dev/null | grep -q '("vorlane" "Vorlane")'; }
 "${as_user[@]}" DISPLAY="$display" QT_QPA_PLATFORM=xcb "${command[@]}" >"$work/vorlane.out" 2>&1 &
 vorlane_pid=$!
