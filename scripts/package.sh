@@ -42,9 +42,13 @@ changes=$out/vorlane_${version}_${arch}.changes
 ls -l "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
 
 step "lintian"
-lintian --display-info --display-experimental --pedantic "$changes" 2>&1 |
-    grep -v '^running with root privileges is not recommended!$' | tee "$out/lintian.txt" || true
-! grep -q '^[EW]: ' "$out/lintian.txt" || fail "lintian reports errors or warnings"
+# Every tag is shown; an error or a warning, or lintian failing to run, fails the package.
+lintian_status=0
+lintian --fail-on error,warning --display-info --display-experimental --pedantic "$changes" \
+    >"$out/lintian.txt" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges is not recommended!$' "$out/lintian.txt" || true
+[ "$lintian_status" = 0 ] && ! grep -q '^[EW]: ' "$out/lintian.txt" ||
+    fail "lintian reports errors or warnings, or did not run (exit $lintian_status)"
 
 step "appstreamcli, desktop-file-validate and man on the package's files"
 root=$out/root
@@ -52,7 +56,7 @@ dpkg-deb -x "$deb" "$root"
 for metainfo in "$root"/usr/share/metainfo/*.metainfo.xml; do
     id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
     [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "$metainfo is not named after its id $id"
-    appstreamcli validate --no-net "$metainfo"
+    appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate $metainfo"
 done
 for entry in "$root"/usr/share/applications/vorlane.desktop "$root"/usr/share/vorlane/autostart/vorlane.desktop; do
     report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $report"
