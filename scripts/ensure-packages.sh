@@ -22,5 +22,10 @@ RUN_PACKAGES=(libsecret-1-0 fonts-dejavu-core gstreamer1.0-plugins-base gstreame
 # What the tests need besides.
 TEST_PACKAGES=(python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
                "${RUN_PACKAGES[@]}")
+# What building and checking the Debian package needs besides (scripts/package.sh): the packaging
+# tools, and what the installed program is tried with (a Dovecot, an X server with a tray, the
+# icon theme, the shells whose completions it ships).
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian appstream desktop-file-utils man-db dovecot-pop3d xvfb
+                  trayer x11-utils hicolor-icon-theme python3 fish zsh)
 # What fuzzing the core needs: clang, and its runtime with libFuzzer and the sanitizers.
 FUZZ_PACKAGES=(cmake ninja-build clang libclang-rt-14-dev)

@@ -33,4 +33,8 @@ struct StartCommand
 // Reads the arguments (the first is the program's name).
 StartCommand ParseCommandLine(const std::vector<std::string>& arguments);
 
+// Every option the command line takes, as it is typed ("-h", "--help", ...), in the order of
+// --help: the man page and the shell completions must know each of them.
+std::vector<std::string> CommandLineOptionNames();
+
 } // namespace vorlane

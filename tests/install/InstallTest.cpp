@@ -1,6 +1,8 @@
 // `cmake --install` into a temporary prefix: the program, its desktop entry (valid for
-// desktop-file-validate) and its icon in the hicolor theme at every size.
+// desktop-file-validate), its icon in the hicolor theme at every size, and what the Debian
+// package ships besides: metainfo, man page, shell completions and the autostart entry.
 #include "support/TempDir.h"
+#include "ui/Autostart.h"
 
 #include <QImage>
 #include <QProcess>
@@ -92,9 +94,17 @@ protected:
 TempDir* InstallTest::prefix_ = nullptr;
 ProgramRun* InstallTest::install_ = nullptr;
 
-TEST_F(InstallTest, LaysOutTheProgramTheDesktopEntryAndTheIconsAndNothingElse)
+TEST_F(InstallTest, LaysOutTheProgramTheDesktopEntryTheIconsTheirCompanionsAndNothingElse)
 {
-    std::set<std::string> expected = {"bin/vorlane", "share/applications/vorlane.desktop"};
+    std::set<std::string> expected = {"bin/vorlane",
+                                      "share/applications/vorlane.desktop",
+                                      "share/icons/hicolor/scalable/apps/vorlane.svg",
+                                      "share/metainfo/invalid.vorlane.Vorlane.metainfo.xml",
+                                      "share/man/man1/vorlane.1",
+                                      "share/bash-completion/completions/vorlane",
+                                      "share/zsh/site-functions/_vorlane",
+                                      "share/fish/vendor_completions.d/vorlane.fish",
+                                      "share/vorlane/autostart/vorlane.desktop"};
     for (const int size : kIconSizes)
         expected.insert(IconFile(size));
     std::set<std::string> found;
@@ -125,14 +135,25 @@ TEST_F(InstallTest, TheDesktopEntryStartsTheProgramWithItsIcon)
     EXPECT_FALSE(keys.at("Comment").empty());
 }
 
-TEST_F(InstallTest, TheDesktopEntryPassesDesktopFileValidate)
+// The copy of the autostart entry is what "Start Vorlane when I log in" writes for the installed
+// program, to the byte.
+TEST_F(InstallTest, TheAutostartEntryIsTheOneTheSettingWrites)
+{
+    EXPECT_EQ(test::ReadFile(Installed("share/vorlane/autostart/vorlane.desktop")),
+              AutostartEntryText(Installed("bin/vorlane").string()));
+}
+
+TEST_F(InstallTest, TheDesktopEntriesPassDesktopFileValidate)
 {
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     ASSERT_FALSE(validator.isEmpty()) << "desktop-file-validate (desktop-file-utils) is missing";
-    const ProgramRun check = RunProgram(
-        validator, {QString::fromStdString(Installed("share/applications/vorlane.desktop"))});
-    EXPECT_EQ(check.exitCode, 0) << check.output;
-    EXPECT_EQ(check.output, "") << "no errors, warnings or hints";
+    for (const char* entry :
+         {"share/applications/vorlane.desktop", "share/vorlane/autostart/vorlane.desktop"}) {
+        const ProgramRun check =
+            RunProgram(validator, {QString::fromStdString(Installed(entry).string())});
+        EXPECT_EQ(check.exitCode, 0) << entry << check.output;
+        EXPECT_EQ(check.output, "") << entry << ": no errors, warnings or hints";
+    }
 }
 
 TEST_F(InstallTest, EveryIconIsAPictureOfItsSizeWithATransparentBackground)
