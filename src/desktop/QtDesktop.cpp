@@ -41,6 +41,16 @@ bool StatusNotifierHostRegistered()
     return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
+// Qt asks once, at its first question about the tray, whether a StatusNotifierItem host is
+// there, and keeps that answer. Where no XEmbed tray can stand in (Wayland), it is asked only
+// once a host is registered, so that a panel starting after the program (as at login) serves.
+bool TrayAvailable()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb") && !StatusNotifierHostRegistered())
+        return false;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 // The mark of the menu's default item where the menu cannot be bold: a dot before it.
 QIcon DefaultItemMark()
 {
@@ -104,14 +114,33 @@ QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitM
     // A StatusNotifierItem host reports the user's activation of the icon as one "trigger"
     // and never a double click; an XEmbed tray reports a double click after its first click.
     statusNotifierHost_ = StatusNotifierHostRegistered();
-    connect(&tray_, &QSystemTrayIcon::activated, this,
+}
+
+QSystemTrayIcon& QtDesktop::Tray()
+{
+    if (tray_)
+        return *tray_;
+    // Made when first shown, not before: making it asks Qt about the tray (see TrayAvailable).
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    if (image_ >= 0)
+        tray_->setIcon(icons_.Icon(image_));
+    tray_->setToolTip(tip_);
+    // A host that came after the menu was drawn wants its default item marked.
+    if (const bool host = StatusNotifierHostRegistered(); host != statusNotifierHost_) {
+        statusNotifierHost_ = host;
+        for (const QMenu* menu : {&menu_, &checkNowMenu_})
+            for (QAction* action : menu->actions())
+                MarkDefault(action, action->font().bold());
+    }
+    connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 const bool activation = reason == QSystemTrayIcon::DoubleClick ||
                                         (reason == QSystemTrayIcon::Trigger && statusNotifierHost_);
                 if (activation && handler_ != nullptr)
                     handler_->TrayDoubleClick();
             });
-    tray_.setContextMenu(&menu_);
+    tray_->setContextMenu(&menu_);
+    return *tray_;
 }
 
 void QtDesktop::SetDialogs(std::function<QDialog*()> makeSettings,
@@ -125,8 +154,8 @@ void QtDesktop::AddTrayIcon(int image, const std::string& tip)
 {
     UpdateTrayIcon(image, tip);
     trayWanted_ = true;
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_.show();
+    if (TrayAvailable()) {
+        Tray().show();
         return;
     }
     trayWaited_.start();
@@ -137,9 +166,9 @@ void QtDesktop::WaitForTray()
 {
     if (!trayWanted_) {
         trayWait_.stop();
-    } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    } else if (TrayAvailable()) {
         trayWait_.stop();
-        tray_.show();
+        Tray().show();
     } else if (trayWaited_.elapsed() >= trayWaitMilliseconds_) {
         trayWait_.stop();
         noTrayNoticeShown_ = true;
@@ -151,18 +180,23 @@ void QtDesktop::UpdateTrayIcon(int image, const std::string& tip)
 {
     if (image != image_) {
         image_ = image;
-        tray_.setIcon(icons_.Icon(image));
+        if (tray_)
+            tray_->setIcon(icons_.Icon(image));
     }
     // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing.
-    if (const QString text = Q(tip); text != tray_.toolTip())
-        tray_.setToolTip(text);
+    if (const QString text = Q(tip); text != tip_) {
+        tip_ = text;
+        if (tray_)
+            tray_->setToolTip(text);
+    }
 }
 
 void QtDesktop::RemoveTrayIcon()
 {
     trayWanted_ = false;
     trayWait_.stop();
-    tray_.hide();
+    if (tray_)
+        tray_->hide();
 }
 
 void QtDesktop::MarkDefault(QAction* action, bool isDefault) const

@@ -54,7 +54,8 @@ public:
     void PlayWaveFile(const std::string& fileName) override;
     void StartProcess(const std::string& commandLine) override;
 
-    QSystemTrayIcon& Tray() { return tray_; }
+    // Made at its first use, which asks Qt whether there is a tray (see QtDesktop.cpp).
+    QSystemTrayIcon& Tray();
     QMenu& Menu() { return menu_; }
     QAction* Action(MenuCommand command) { return actions_[static_cast<std::size_t>(command)]; }
     // Made at the first sound: a program that plays none never talks to the sound system.
@@ -72,13 +73,14 @@ private:
     void Open(QDialog* dialog, std::function<void(int result)> closed);
 
     DesktopHandler* handler_ = nullptr;
-    QSystemTrayIcon tray_;
+    std::unique_ptr<QSystemTrayIcon> tray_; // made when first shown
     QMenu menu_;
     QMenu checkNowMenu_;
     std::vector<std::string> checkNowEntries_;
     std::array<QAction*, kMenuCommandCount> actions_{};
     TrayIcons icons_;
     int image_ = -1;
+    QString tip_;
     std::unique_ptr<QAudioOutput> audioOutput_; // outlives the player that plays through it
     std::unique_ptr<QMediaPlayer> player_;
     std::unique_ptr<DesktopNotifier> notifier_; // made at the first notification
