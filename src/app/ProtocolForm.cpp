@@ -67,7 +67,7 @@ void TProtocolForm::FormCreate()
     for (const auto& problem : std::exchange(startupProblems_, {}))
         desktop_.ShowMessage(problem);
     if (firstStart)
-        RunStep([this] { OpenSettings(); });
+        RunStep([this] { OpenSettings(true); });
     // With the settings dialog of a first start open, the first pass waits for its end.
     RunStep([this] { IntervalTimerTimer(); });
     gate_.StartTicking();
@@ -350,14 +350,14 @@ void TProtocolForm::SettingsMenuItemClick()
     OpenSettings();
 }
 
-void TProtocolForm::OpenSettings()
+void TProtocolForm::OpenSettings(bool firstStart)
 {
     if (!gate_.Begin(Work::Settings)) {
         if (gate_.Running(Work::Settings))
             desktop_.RaiseOpenWindow();
         return;
     }
-    desktop_.OpenSettings([this](bool accepted) {
+    desktop_.OpenSettings(firstStart, [this](bool accepted) {
         if (gate_.ExitRequested()) {
             gate_.End(Work::Settings); // closed by the exit: nothing is read any more
             return;

@@ -136,7 +136,7 @@ private:
     void RunStep(const std::function<void()>& step);
     // The settings dialog; once it is closed and no conversation runs, the settings are loaded
     // anew, and after OK the entries are polled. An open dialog comes to the front instead.
-    void OpenSettings();
+    void OpenSettings(bool firstStart = false);
     void ReloadSettings();
     // The menu's states after a change of the settings or of the waving.
     void UpdateMenu();

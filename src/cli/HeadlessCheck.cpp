@@ -33,7 +33,7 @@ public:
     void ShowMessage(const std::string&) override {}
     void ShowNewMailMessage(const std::string&, const MailMessageList*, bool, int) override {}
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>&) override {}
-    void OpenSettings(std::function<void(bool)> closed) override { closed(false); }
+    void OpenSettings(bool, std::function<void(bool)> closed) override { closed(false); }
     void RaiseOpenWindow() override {}
     void OpenAbout(std::function<void()> closed) override { closed(); }
     void CloseWindows() override {}

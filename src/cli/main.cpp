@@ -1,12 +1,12 @@
 // Vorlane: a tray program that checks POP3 mailboxes and sets the clock from a time server.
 #include "app/Application.h"
+#include "app/ProtocolForm.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCheck.h"
 #include "cli/InstanceChannel.h"
-#include "app/ProtocolForm.h"
-#include "desktop/QtDesktop.h"
 #include "cli/SingleInstance.h"
 #include "config/SettingsStore.h"
+#include "desktop/QtDesktop.h"
 #include "net/KeychainPasswordStore.h"
 #include "net/RasBinding.h"
 #include "net/TimedatedClockSetter.h"
@@ -16,9 +16,9 @@
 #include "util/Log.h"
 
 #include <QCoreApplication>
-#include <sys/prctl.h>
 #include <exception>
 #include <iostream>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -101,9 +101,10 @@ int main(int argc, char** argv)
         [&](const std::string& text) { controller.ApplicationException(text); });
     desktop.SetHandler(&controller);
     desktop.SetDialogs(
-        [&]() -> QDialog* {
+        [&](bool firstStart) -> QDialog* {
             vorlane::SettingsFormServices services;
             services.passwords = &passwords;
+            services.firstStart = firstStart;
             return new vorlane::TSettingsForm(store, std::move(services));
         },
         []() -> QDialog* { return new vorlane::TAboutForm; });

@@ -52,8 +52,9 @@ public:
     // New mail of one pass as a desktop notification, replacing the pass before's.
     virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) = 0;
     // The settings dialog, shown without waiting for it: closed gets whether the user closed it
-    // with OK. The tray and its menu are served while it is open.
-    virtual void OpenSettings(std::function<void(bool accepted)> closed) = 0;
+    // with OK. The tray and its menu are served while it is open. At the very first start it
+    // says what to do first.
+    virtual void OpenSettings(bool firstStart, std::function<void(bool accepted)> closed) = 0;
     // Brings the window that is open now to the front (a later start asked for it).
     virtual void RaiseOpenWindow() = 0;
     // The about box, shown without waiting for it; closed when the user closed it.

@@ -143,7 +143,7 @@ QSystemTrayIcon& QtDesktop::Tray()
     return *tray_;
 }
 
-void QtDesktop::SetDialogs(std::function<QDialog*()> makeSettings,
+void QtDesktop::SetDialogs(std::function<QDialog*(bool firstStart)> makeSettings,
                            std::function<QDialog*()> makeAbout)
 {
     makeSettings_ = std::move(makeSettings);
@@ -309,9 +309,9 @@ void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)
     dialog->open();
 }
 
-void QtDesktop::OpenSettings(std::function<void(bool accepted)> closed)
+void QtDesktop::OpenSettings(bool firstStart, std::function<void(bool accepted)> closed)
 {
-    QDialog* dialog = closing_ || !makeSettings_ ? nullptr : makeSettings_();
+    QDialog* dialog = closing_ || !makeSettings_ ? nullptr : makeSettings_(firstStart);
     if (dialog == nullptr) {
         closed(false);
         return;

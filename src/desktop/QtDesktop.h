@@ -35,7 +35,8 @@ public:
     explicit QtDesktop(int trayWaitMilliseconds = kTrayWaitMilliseconds);
     void SetHandler(DesktopHandler* handler) { handler_ = handler; }
     // The dialogs are made by whoever knows their settings store, for one showing each.
-    void SetDialogs(std::function<QDialog*()> makeSettings, std::function<QDialog*()> makeAbout);
+    void SetDialogs(std::function<QDialog*(bool firstStart)> makeSettings,
+                    std::function<QDialog*()> makeAbout);
 
     void AddTrayIcon(int image, const std::string& tip) override;
     void UpdateTrayIcon(int image, const std::string& tip) override;
@@ -45,7 +46,7 @@ public:
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
                             int autoHideSeconds) override;
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) override;
-    void OpenSettings(std::function<void(bool accepted)> closed) override;
+    void OpenSettings(bool firstStart, std::function<void(bool accepted)> closed) override;
     void RaiseOpenWindow() override;
     void OpenAbout(std::function<void()> closed) override;
     void CloseWindows() override;
@@ -91,7 +92,7 @@ private:
     bool noTrayNoticeShown_ = false;
     bool mailboxesSetUp_ = false;
     bool statusNotifierHost_ = false;
-    std::function<QDialog*()> makeSettings_;
+    std::function<QDialog*(bool firstStart)> makeSettings_;
     std::function<QDialog*()> makeAbout_;
     bool closing_ = false; // the program ends: no window opens any more
 };

@@ -27,6 +27,7 @@ TEST(Controller, FirstStartOpensTheSettingsOnceAndTellsThatNoMailboxIsSetUp)
     auto& c = f.Create(test::UnusedPort());
     EXPECT_EQ(f.desktop.adds, 1);
     EXPECT_EQ(f.desktop.events, std::vector<std::string>{"settings"});
+    EXPECT_TRUE(f.desktop.settingsFirstStart) << "it says what to do first";
     EXPECT_EQ(f.desktop.tray.front(), (RecordingDesktop::Tray{0, ""}));
     EXPECT_EQ(f.desktop.tray.back(), (RecordingDesktop::Tray{0, TrayStatus::kNoMailboxTip}));
     EXPECT_TRUE(c.Ticking());

@@ -58,9 +58,10 @@ public:
     }
     // The dialog closes as soon as onSettings has run, unless keepSettingsOpen: then it
     // stays open until CloseSettings.
-    void OpenSettings(std::function<void(bool)> closedBy) override
+    void OpenSettings(bool firstStart, std::function<void(bool)> closedBy) override
     {
         events.push_back("settings");
+        settingsFirstStart = firstStart;
         settingsClosed = std::move(closedBy);
         if (onSettings)
             onSettings();
@@ -132,6 +133,7 @@ public:
     std::function<void()> onSettings;
     bool settingsAccepted = false; // what the user's OK or Cancel answers
     bool keepSettingsOpen = false;
+    bool settingsFirstStart = false; // the dialog was told it is the very first start
     bool keepAboutOpen = false;
     std::function<void(bool)> settingsClosed; // while the settings dialog is open
     std::function<void()> aboutClosed;        // while the about box is open

@@ -25,7 +25,7 @@ struct RealDesktopController
         settings.ConnectionTimeout = 10;
         WriteSettings(store, settings, {{"Home", "joe", "127.0.0.1", "10", "secret"}});
         desktop.SetDialogs(
-            [this]() -> QDialog* {
+            [this](bool) -> QDialog* {
                 SettingsFormServices services;
                 services.listPhoneBookEntries = [] { return std::nullopt; };
                 services.autostartFolder = dir / "autostart";
