@@ -57,11 +57,11 @@ bool ImapWatches::Idling(const std::string& entryName) const
 
 std::optional<std::string> ImapWatches::PasswordOf(const TMailServer& entry) const
 {
-    if (!entry.PasswordInKeyring)
+    if (!entry.PasswordInKeyring())
         return entry.Password;
     if (keyring_ == nullptr)
         return std::nullopt;
-    const auto found = keyring_->Read({entry.UserName, entry.Host}, std::chrono::seconds(5));
+    const auto found = keyring_->Read(*entry.KeptUnder, std::chrono::seconds(5));
     if (found.Status != KeyringStatus::Done)
         return std::nullopt;
     return found.Password;

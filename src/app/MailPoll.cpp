@@ -42,7 +42,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     wait_.Begin(*this);
     // The password lives in memory only for the poll that needs it.
     const auto password =
-        entry.PasswordInKeyring ? KeyringPassword(entry) : std::optional(entry.Password);
+        entry.PasswordInKeyring() ? KeyringPassword(entry) : std::optional(entry.Password);
     PollRequest request;
     request.user = entry.UserName;
     request.password = password.value_or("");
@@ -112,9 +112,8 @@ void MailPoll::OpenFailed(const TMailServer& entry, const std::string& failure)
 
 std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
 {
-    const auto found = keyring_ != nullptr
-                           ? keyring_->Read({entry.UserName, entry.Host}, wait_.RemainingTime())
-                           : KeyringResult{};
+    const auto found = keyring_ != nullptr ? keyring_->Read(*entry.KeptUnder, wait_.RemainingTime())
+                                           : KeyringResult{};
     if (found.Status == KeyringStatus::Done)
         return found.Password;
     if (found.Status == KeyringStatus::TimedOut && !wait_.TimedOut())

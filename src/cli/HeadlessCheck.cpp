@@ -22,6 +22,10 @@ namespace vorlane {
 
 namespace {
 
+// What the last check found of each mailbox, in the subkey of its entry's name.
+constexpr std::string_view kCountValue = "Count";
+constexpr std::string_view kSizeValue = "Size";
+
 // Nothing is shown: the check has no desktop.
 class NoDesktop : public Desktop
 {
@@ -56,8 +60,8 @@ struct Result
 std::int64_t ReadStoredSize(const RegistryValue& value)
 {
     if (value.type == REG_DWORD)
-        return ReadInteger(value, "Size");
-    return ParseSize(ReadString(value, "Size")).value_or(0);
+        return ReadInteger(value, kSizeValue);
+    return ParseSize(ReadString(value, kSizeValue)).value_or(0);
 }
 
 // The report on one line.
@@ -133,9 +137,9 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
         Result result;
         result.name = entry.Name;
         if (const auto* last = previous.OpenKey(entry.Name)) {
-            if (const auto* count = last->FindValue("Count"))
-                entry.SetMessageCount(ReadInteger(*count, "Count"));
-            if (const auto* size = last->FindValue("Size"))
+            if (const auto* count = last->FindValue(kCountValue))
+                entry.SetMessageCount(ReadInteger(*count, kCountValue));
+            if (const auto* size = last->FindValue(kSizeValue))
                 entry.SetMailboxSize(ReadStoredSize(*size));
         }
         log.LogMessage("Checking " + entry.Host + " for new mail.");
@@ -154,9 +158,9 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
             root.DeleteKey(name);
         for (const auto& entry : entries) {
             auto& key = root.CreateKey(entry.Name);
-            key.SetValue("Count", IntegerValue(entry.MessageCount));
+            key.SetValue(kCountValue, IntegerValue(entry.MessageCount));
             // A text: a size may be beyond what a DWORD holds.
-            key.SetValue("Size", StringValue(std::to_string(entry.MailboxSize)));
+            key.SetValue(kSizeValue, StringValue(std::to_string(entry.MailboxSize)));
         }
     });
 

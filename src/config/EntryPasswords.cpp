@@ -1,10 +1,10 @@
 #include "config/EntryPasswords.h"
 
+#include "config/EntryValues.h"
 #include "config/PasswordScrambler.h"
 #include "config/RegistryError.h"
 #include "config/RegistryValue.h"
 #include "config/SettingsStore.h"
-#include "config/SettingsTable.h"
 
 #include <algorithm>
 
@@ -12,14 +12,14 @@ namespace vorlane {
 
 namespace {
 
-PasswordKey KeyOf(const MailServerRow& row)
+PasswordKey KeyOf(const MailboxEntry& row)
 {
-    return {row.UserName, row.Server};
+    return {row.UserName, row.Host};
 }
 
 } // namespace
 
-EntryPasswords::EntryPasswords(PasswordStore* keyring, const std::vector<MailServerRow>& rows)
+EntryPasswords::EntryPasswords(PasswordStore* keyring, const std::vector<MailboxEntry>& rows)
     : keyring_(keyring), rows_(rows), inKeyring_(rows.size(), false)
 {
     // A kept password that stays under its key needs nothing from the keyring, whether it
@@ -75,14 +75,13 @@ void EntryPasswords::WriteTo(RegistryKey& entry, std::size_t row) const
     if (inKeyring_[row])
         entry.SetValue(kPasswordInKeyringValue, BooleanValue(true));
     else
-        entry.SetValue("Password", StringValue(ScramblePassword(rows_[row].Password)));
+        entry.SetValue(kPasswordValue, StringValue(ScramblePassword(rows_[row].Password)));
 }
 
 void EntryPasswords::NoteReplaced(const RegistryKey& entry)
 {
-    const auto stored = StoredEntry::Read(entry, {});
-    if (stored.PasswordInKeyring && !stored.Password)
-        replaced_.push_back({stored.UserName.value_or(""), stored.Server.value_or("")});
+    if (const auto stored = ReadMailboxEntry(entry, {}, {}); stored.KeptUnder)
+        replaced_.push_back(*stored.KeptUnder);
 }
 
 void EntryPasswords::RemoveUnused()

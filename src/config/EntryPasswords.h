@@ -9,8 +9,6 @@
 
 namespace vorlane {
 
-struct MailServerRow;
-
 // Where each row's password goes when the settings are stored: into the keyring when one
 // answers, with only PasswordInKeyring left in the file; else, as always, scrambled into the file.
 // The keyring is written before the file, and cleared of passwords that no entry keeps any more
@@ -19,7 +17,7 @@ class EntryPasswords
 {
 public:
     // Without a keyring, every password stays in the file and kept ones stay where they are.
-    EntryPasswords(PasswordStore* keyring, const std::vector<MailServerRow>& rows);
+    EntryPasswords(PasswordStore* keyring, const std::vector<MailboxEntry>& rows);
 
     // Puts the rows' passwords into the keyring. Throws RegistryError, having stored nothing in
     // the file yet, when the keyring stays locked or a kept password cannot be taken along.
@@ -34,7 +32,7 @@ public:
 
 private:
     PasswordStore* keyring_;
-    const std::vector<MailServerRow>& rows_;
+    const std::vector<MailboxEntry>& rows_;
     std::vector<bool> inKeyring_;
     std::vector<PasswordKey> replaced_;
 };

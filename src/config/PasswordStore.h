@@ -1,19 +1,12 @@
 #pragma once
 
+#include "mail/MailboxEntry.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
 
 namespace vorlane {
-
-// What an entry's password is kept under in the desktop's keyring: its user name and host.
-struct PasswordKey
-{
-    std::string UserName;
-    std::string Host;
-
-    bool operator==(const PasswordKey&) const = default;
-};
 
 // How a keyring request ended.
 enum class KeyringStatus

@@ -1,11 +1,11 @@
 #include "config/SettingsStore.h"
 
 #include "config/EntryPasswords.h"
+#include "config/EntryValues.h"
 #include "config/RegistryError.h"
 #include "config/SettingsTable.h"
 #include "mail/CertificateTrust.h"
 #include "util/AsciiCase.h"
-#include "util/WholeNumber.h"
 
 #include <algorithm>
 
@@ -22,50 +22,30 @@ void Log(const LoadSettingsHooks& hooks, const std::string& text)
 TMailServer LoadMailServer(const RegistryKey& key, const std::string& name,
                            const LoadSettingsHooks& hooks)
 {
-    const auto stored = StoredEntry::Read(key, hooks.valueProblem);
     const std::string prefix = "Mailserver [" + name + "]: ";
-    const auto userName = stored.UserName.value_or("");
-    Log(hooks, prefix + "Username " + userName);
-    const auto host = stored.Server.value_or("");
-    Log(hooks, prefix + "Hostname " + host);
-    const int interval = stored.Interval.value_or(10);
-    Log(hooks, prefix + "Interval " + std::to_string(interval) + " min");
-    const auto password = stored.Password.value_or("");
-    // A password in the file wins: an older or imported file brought it, and the next save
-    // moves it into the keyring.
-    const bool inKeyring = stored.PasswordInKeyring && !stored.Password;
-    Log(hooks, prefix + (inKeyring          ? "Password ******** (in the keyring)"
-                         : password.empty() ? "Password [not set]"
-                                            : "Password ********"));
-    TMailServer server(name, userName, password, host, interval);
-    server.PasswordInKeyring = inKeyring;
-    if (stored.CertificateSha256) {
-        if (const auto sha256 = ParseCertificateSha256(*stored.CertificateSha256))
+    TMailServer server(
+        ReadMailboxEntry(key, name, hooks.valueProblem,
+                         [&](const std::string& text) { Log(hooks, prefix + text); }));
+    Log(hooks, prefix + "Username " + server.UserName);
+    Log(hooks, prefix + "Hostname " + server.Host);
+    Log(hooks, prefix + "Interval " + std::to_string(server.Interval) + " min");
+    Log(hooks, prefix + (server.PasswordInKeyring() ? "Password ******** (in the keyring)"
+                         : server.Password.empty()  ? "Password [not set]"
+                                                    : "Password ********"));
+    if (!server.CertificateSha256.empty()) {
+        if (const auto sha256 = ParseCertificateSha256(server.CertificateSha256)) {
             server.CertificateSha256 = *sha256;
-        else
+        } else {
+            server.CertificateSha256.clear();
             Log(hooks, prefix + "CertificateSha256 is not 64 hex digits and is ignored: the "
                                 "certificate is verified as usual");
+        }
     }
-    // Values the Windows program does not know; without them an entry is plain POP3 on 110.
-    // An unknown setting never means plain text: STLS upgrades or fails the poll.
-    const int security = stored.Security.value_or(kSecurityNone);
-    server.Security =
-        (security == kSecurityNone || security == kSecurityImplicitTls) ? security : kSecuritySTLS;
-    const int port = stored.Port.value_or(0);
-    server.Port = (port >= 1 && port <= 65535) ? port : 0;
-    if (stored.Protocol) {
-        if (const auto protocol = ParseProtocol(*stored.Protocol))
-            server.Protocol = *protocol;
-        else
-            Log(hooks, prefix + "Protocol '" + *stored.Protocol +
-                           "' is not known and is ignored: the entry is checked by POP3");
-    }
-    if (server.Protocol == MailProtocol::Imap) {
-        if (stored.Folder && !stored.Folder->empty())
-            server.Folder = *stored.Folder;
+    if (server.Port < 1 || server.Port > 65535)
+        server.Port = 0;
+    if (server.Protocol == MailProtocol::Imap)
         Log(hooks, prefix + "Protocol IMAP, folder " + server.Folder);
-    }
-    if (server.Security != kSecurityNone || key.FindValue("Port") != nullptr ||
+    if (server.Security != kSecurityNone || key.FindValue(kPortValue) != nullptr ||
         server.Protocol != MailProtocol::Pop3)
         Log(hooks, prefix + "Security " + std::to_string(server.Security) + ", port " +
                        std::to_string(server.Port != 0
@@ -74,32 +54,26 @@ TMailServer LoadMailServer(const RegistryKey& key, const std::string& name,
     return server;
 }
 
-std::vector<std::int32_t> CheckedIntervals(const std::vector<MailServerRow>& rows)
+void CheckNames(const std::vector<MailboxEntry>& entries)
 {
-    std::vector<std::int32_t> intervals;
-    for (auto row = rows.begin(); row != rows.end(); ++row) {
-        if (row->Name.empty())
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (entry->Name.empty())
             throw RegistryError("A mail server entry needs a name");
-        if (!IsValidKeyName(row->Name))
-            throw RegistryError("Invalid mail server name '" + row->Name + "'");
-        const auto same = [&](const MailServerRow& other) {
-            return EqualsIgnoringCase(other.Name, row->Name);
+        if (!IsValidKeyName(entry->Name))
+            throw RegistryError("Invalid mail server name '" + entry->Name + "'");
+        const auto same = [&](const MailboxEntry& other) {
+            return EqualsIgnoringCase(other.Name, entry->Name);
         };
-        if (std::any_of(rows.begin(), row, same))
-            throw RegistryError("Two mail server entries are named '" + row->Name + "'");
-        const auto interval = ParseWholeNumber(row->Interval);
-        if (!interval)
-            throw RegistryError("'" + row->Interval + "' is not a valid integer value");
-        intervals.push_back(*interval);
+        if (std::any_of(entries.begin(), entry, same))
+            throw RegistryError("Two mail server entries are named '" + entry->Name + "'");
     }
-    return intervals;
 }
 
 } // namespace
 
 RegFileOptions SettingsFileOptions()
 {
-    return {{"Password"}};
+    return {{std::string(kPasswordValue)}};
 }
 
 RegistryStore UserRegistryStore()
@@ -118,7 +92,7 @@ bool LoadSettings(const RegistryKey& root, Settings& s, std::vector<TMailServer>
     const StoredSettings stored(*key, hooks.valueProblem);
     stored.ApplyTo(s);
     // Without a time server there is nothing to synchronize with; the old name stays in memory.
-    if (!stored.Has("TimeServer"))
+    if (!stored.Has(&Settings::TimeServer))
         s.SyncronizeTime = false;
     if (s.SyncronizeTime)
         Log(hooks, "Timeserver: " + s.TimeServer);
@@ -155,11 +129,11 @@ std::string UnreadableFileMessage(const RegistryError& error)
 }
 
 std::optional<std::filesystem::path>
-WriteSettings(RegistryStore& store, const Settings& v, const std::vector<MailServerRow>& rows,
+WriteSettings(RegistryStore& store, const Settings& v, const std::vector<MailboxEntry>& rows,
               const std::optional<std::vector<std::string>>& shownEntries,
               RegistryStore::DamagedFile damaged, PasswordStore* keyring)
 {
-    const auto intervals = CheckedIntervals(rows);
+    CheckNames(rows);
     EntryPasswords passwords(keyring, rows);
     passwords.StoreInKeyring();
     const auto write = [&](RegistryKey& root) {
@@ -172,33 +146,15 @@ WriteSettings(RegistryStore& store, const Settings& v, const std::vector<MailSer
             };
             if (!shownEntries || std::any_of(shownEntries->begin(), shownEntries->end(), named) ||
                 std::any_of(rows.begin(), rows.end(),
-                            [&](const MailServerRow& row) { return named(row.Name); })) {
+                            [&](const MailboxEntry& row) { return named(row.Name); })) {
                 if (const auto* old = key.OpenKey(name))
                     passwords.NoteReplaced(*old);
                 key.DeleteKey(name);
             }
         }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            auto& entry = key.CreateKey(rows[i].Name);
-            entry.SetValue("Username", StringValue(rows[i].UserName));
-            entry.SetValue("Server", StringValue(rows[i].Server));
-            entry.SetValue("Interval", IntegerValue(intervals[i]));
-            passwords.WriteTo(entry, i);
-            if (rows[i].Security != kSecurityNone)
-                entry.SetValue("Security", IntegerValue(rows[i].Security));
-            if (rows[i].Port != 0)
-                entry.SetValue("Port", IntegerValue(rows[i].Port));
-            if (!rows[i].CertificateSha256.empty())
-                entry.SetValue(kCertificateSha256Value, StringValue(rows[i].CertificateSha256));
-            // A POP3 entry is stored as the Windows program stores it, without a protocol.
-            if (rows[i].Protocol == MailProtocol::Imap) {
-                entry.SetValue(kProtocolValue,
-                               StringValue(std::string(ProtocolName(rows[i].Protocol))));
-                entry.SetValue(kFolderValue,
-                               StringValue(rows[i].Folder.empty() ? std::string(kDefaultImapFolder)
-                                                                  : rows[i].Folder));
-            }
-        }
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            WriteMailboxEntry(key.CreateKey(rows[i].Name), rows[i],
+                              [&](RegistryKey& entry) { passwords.WriteTo(entry, i); });
     };
     auto setAside = store.Modify(write, damaged);
     passwords.RemoveUnused();

@@ -47,42 +47,23 @@ std::string UnreadableValuesMessage(const std::vector<std::string>& problems);
 // What the user is told when the settings file cannot be read at all.
 std::string UnreadableFileMessage(const RegistryError& error);
 
-// One row of the settings dialog's mail server list.
-struct MailServerRow
-{
-    std::string Name;
-    std::string UserName;
-    std::string Server;
-    std::string Interval; // as typed: a whole number
-    std::string Password; // plain
-    int Security = kSecurityNone;
-    int Port = 0; // 0: the usual port of the security setting
-    // The certificate the user trusted for this entry, as stored (SHA-256 in hex).
-    std::string CertificateSha256 = {};
-    MailProtocol Protocol = MailProtocol::Pop3;
-    std::string Folder = std::string(kDefaultImapFolder); // IMAP only
-    // The password stays in the keyring where it is kept, under this key, unread: Password is
-    // empty and means nothing. A row whose user name or host changed takes it along.
-    std::optional<PasswordKey> KeptUnder = {};
-};
-
 // Stores the settings and makes the entry subkeys exactly the rows, in one change of the file:
-// all of it is stored or nothing. Rows whose names are empty, hold "\", repeat another row's name
-// (letter case aside) or whose interval is not a whole number are refused before anything is
-// written. LastSynchronizedAt and values the program does not know stay as they were. (Security
-// and Port are written only when they differ from the plain defaults, so entries without TLS
-// stay exactly as the Windows program writes them.)
+// all of it is stored or nothing. Rows whose names are empty, hold "\" or repeat another row's
+// name (letter case aside) are refused before anything is written. LastSynchronizedAt and values
+// the program does not know stay as they were. (Security and Port are written only when they differ
+// from the plain defaults, so entries without TLS stay exactly as the Windows program writes them.)
 // With shownEntries, only the entries named there (the ones the user saw and could remove) and
 // the rows are rewritten; an entry the user never saw is never deleted. A file that cannot be
 // read or parsed is refused, or set aside as RegistryStore::Modify does when damaged says so;
 // returns where it was set aside.
 // With a keyring, every password goes there, under the row's user name and host, and the file
-// keeps only PasswordInKeyring for it (a Password of an older or imported file is moved so);
+// keeps only PasswordInKeyring for it (a row whose password is KeptUnder another key takes it
+// along) (a Password of an older or imported file is moved so);
 // passwords the keyring no longer needs are removed from it after the file is stored. When no
 // keyring answers, the file keeps the scrambled password as it always did. A keyring that stays
 // locked, or a kept password that cannot be taken along, stores nothing (RegistryError).
 std::optional<std::filesystem::path>
-WriteSettings(RegistryStore& store, const Settings& values, const std::vector<MailServerRow>& rows,
+WriteSettings(RegistryStore& store, const Settings& values, const std::vector<MailboxEntry>& rows,
               const std::optional<std::vector<std::string>>& shownEntries = std::nullopt,
               RegistryStore::DamagedFile damaged = RegistryStore::DamagedFile::Refuse,
               PasswordStore* keyring = nullptr);

@@ -1,11 +1,10 @@
 #include "config/SettingsTable.h"
 
-#include "config/PasswordScrambler.h"
 #include "config/RegistryValue.h"
-#include "mail/MailServer.h"
 #include "util/AsciiCase.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace vorlane {
 
@@ -16,74 +15,66 @@ int ConnectionTimeoutInRange(int seconds)
     return seconds < 1 || seconds > 600 ? 60 : seconds;
 }
 
-// Reads the named value when it is there; one of the wrong kind is told and taken as absent.
-template <typename Reader>
-auto ReadPresent(const RegistryKey& key, std::string_view name, Reader read,
-                 const ValueProblem& problem)
-    -> std::optional<decltype(read(RegistryValue(), name))>
-{
-    const auto* value = key.FindValue(name);
-    if (value == nullptr)
-        return std::nullopt;
-    try {
-        return read(*value, name);
-    } catch (const RegistryError& error) {
-        if (problem)
-            problem(error);
-        return std::nullopt;
-    }
-}
-
 } // namespace
 
 const std::vector<SettingEntry>& SettingsTable()
 {
     using K = SettingKind;
+    // In the order they are read; writeOrder gives the order of the settings dialog's OK.
     static const std::vector<SettingEntry> table = {
-        {"LogToFile", "LogToFile", K::Boolean, &Settings::LogToFile, false},
-        {"DisplayMessage", "DisplayMessage", K::Boolean, &Settings::DisplayMessage, true},
-        {"AutoHide", "AutoHide", K::Boolean, &Settings::AutoHide, true},
-        {"AutoHideTime", "AutoHideTime", K::Integer, &Settings::AutoHideTime, 3},
-        {"SystemBeep", "SystemBeep", K::Boolean, &Settings::SystemBeep, true},
-        {"PlaySound", "PlaySound", K::Boolean, &Settings::PlaySound, false},
-        {"WaveFile", "WaveFile", K::String, &Settings::WaveFile, std::string_view()},
-        {"DisplayHeaders", "DisplayHeaders", K::Boolean, &Settings::DisplayHeaders, false},
+        {"LogToFile", K::Boolean, &Settings::LogToFile, false, nullptr, 12},
+        {"DisplayMessage", K::Boolean, &Settings::DisplayMessage, true, nullptr, 1},
+        {"AutoHide", K::Boolean, &Settings::AutoHide, true, nullptr, 2},
+        {"AutoHideTime", K::Integer, &Settings::AutoHideTime, 3, nullptr, 3},
+        {"SystemBeep", K::Boolean, &Settings::SystemBeep, true, nullptr, 4},
+        {"PlaySound", K::Boolean, &Settings::PlaySound, false, nullptr, 5},
+        {"WaveFile", K::String, &Settings::WaveFile, std::string_view(), nullptr, 6},
+        {"DisplayHeaders", K::Boolean, &Settings::DisplayHeaders, false, nullptr, 7},
         // Absent in settings stored before it existed: off, as those polls announced.
-        {"AnnounceUnseenOnly", "AnnounceUnseenOnly", K::Boolean, &Settings::AnnounceUnseenOnly,
-         false},
-        {"StartClient", "StartClient", K::Boolean, &Settings::StartClient, false},
-        {"MailClient", "MailClient", K::String, &Settings::MailClient, std::string_view()},
-        {"SyncronizeTime", "SyncronizeTime", K::Boolean, &Settings::SyncronizeTime, false},
+        {"AnnounceUnseenOnly", K::Boolean, &Settings::AnnounceUnseenOnly, false, nullptr, 8},
+        {"StartClient", K::Boolean, &Settings::StartClient, false, nullptr, 9},
+        {"MailClient", K::String, &Settings::MailClient, std::string_view(), nullptr, 10},
+        {"SyncronizeTime", K::Boolean, &Settings::SyncronizeTime, false, nullptr, 11},
         // Absent, the time server keeps the name it had (and synchronizing is off).
-        {"TimeServer", "TimeServer", K::String, &Settings::TimeServer, std::nullopt},
-        {"TimeSynchronizationInterval", "TimeSynchronizationInterval", K::Integer,
-         &Settings::TimeSynchronizationInterval, 0},
-        {"IconClickAction", "IconClickAction", K::Integer, &Settings::IconClickAction, 0},
-        {"ConnectionType", "ConnectionType", K::Boolean, &Settings::ConnectionType, false},
-        {"ConnectionTimeout", "ConnectionTimeout", K::Integer, &Settings::ConnectionTimeout, 60,
-         ConnectionTimeoutInRange},
-        {"RasConnection", "RASConnection", K::String, &Settings::RasConnection, std::string_view()},
-        {"DesktopNotification", "DesktopNotification", K::Boolean, &Settings::DesktopNotification,
-         false},
+        {"TimeServer", K::String, &Settings::TimeServer, std::nullopt, nullptr, 13},
+        {"TimeSynchronizationInterval", K::Integer, &Settings::TimeSynchronizationInterval, 0,
+         nullptr, 14},
+        {"IconClickAction", K::Integer, &Settings::IconClickAction, 0, nullptr, 15},
+        {"ConnectionType", K::Boolean, &Settings::ConnectionType, false, nullptr, 17},
+        {"ConnectionTimeout", K::Integer, &Settings::ConnectionTimeout, 60,
+         ConnectionTimeoutInRange, 16},
+        {"RasConnection", K::String, &Settings::RasConnection, std::string_view(), nullptr, 18,
+         "RASConnection"},
+        {"DesktopNotification", K::Boolean, &Settings::DesktopNotification, false, nullptr, 19},
     };
     return table;
 }
 
-const std::vector<const SettingEntry*>& SettingsWriteOrder()
+namespace {
+
+template <typename Member> const SettingEntry& FindSetting(Member member)
 {
-    static const std::vector<const SettingEntry*> order = [] {
-        std::vector<const SettingEntry*> entries;
-        for (const auto name :
-             {"DisplayMessage", "AutoHide", "AutoHideTime", "SystemBeep", "PlaySound", "WaveFile",
-              "DisplayHeaders", "AnnounceUnseenOnly", "StartClient", "MailClient", "SyncronizeTime",
-              "LogToFile", "TimeServer", "TimeSynchronizationInterval", "IconClickAction",
-              "ConnectionTimeout", "ConnectionType", "RasConnection", "DesktopNotification"})
-            for (const auto& entry : SettingsTable())
-                if (entry.name == name)
-                    entries.push_back(&entry);
-        return entries;
-    }();
-    return order;
+    for (const auto& entry : SettingsTable())
+        if (const auto* kept = std::get_if<Member>(&entry.member); kept && *kept == member)
+            return entry;
+    throw std::logic_error("a setting missing from the table");
+}
+
+} // namespace
+
+const SettingEntry& SettingOf(bool Settings::*member)
+{
+    return FindSetting(member);
+}
+
+const SettingEntry& SettingOf(int Settings::*member)
+{
+    return FindSetting(member);
+}
+
+const SettingEntry& SettingOf(std::string Settings::*member)
+{
+    return FindSetting(member);
 }
 
 StoredSettings::StoredSettings(const RegistryKey& key, const ValueProblem& problem)
@@ -125,6 +116,26 @@ std::optional<bool> StoredSettings::Boolean(std::string_view name) const
     return number ? std::optional<bool>(*number != 0) : std::nullopt;
 }
 
+std::optional<bool> StoredSettings::Boolean(bool Settings::*member) const
+{
+    return Boolean(SettingOf(member).name);
+}
+
+std::optional<int> StoredSettings::Integer(int Settings::*member) const
+{
+    return Integer(SettingOf(member).name);
+}
+
+std::optional<int> StoredSettings::Integer(bool Settings::*member) const
+{
+    return Integer(SettingOf(member).name);
+}
+
+std::optional<std::string> StoredSettings::String(std::string Settings::*member) const
+{
+    return String(SettingOf(member).name);
+}
+
 std::optional<std::string> StoredSettings::String(std::string_view name) const
 {
     const auto* value = Find(name);
@@ -160,40 +171,25 @@ void StoredSettings::ApplyTo(Settings& settings) const
     }
 }
 
-StoredEntry StoredEntry::Read(const RegistryKey& entry, const ValueProblem& problem)
-{
-    StoredEntry stored;
-    stored.UserName = ReadPresent(entry, "Username", ReadString, problem);
-    stored.Server = ReadPresent(entry, "Server", ReadString, problem);
-    stored.Interval = ReadPresent(entry, "Interval", ReadInteger, problem);
-    // Every stored byte counts: the scrambled form of the byte 255 is a zero byte.
-    if (const auto scrambled = ReadPresent(entry, "Password", ReadStringData, problem))
-        stored.Password = UnscramblePassword(*scrambled);
-    stored.Security = ReadPresent(entry, "Security", ReadInteger, problem);
-    if (!stored.Security && entry.FindValue("Security") != nullptr)
-        stored.Security = kSecuritySTLS;
-    stored.Port = ReadPresent(entry, "Port", ReadInteger, problem);
-    stored.PasswordInKeyring =
-        ReadPresent(entry, kPasswordInKeyringValue, ReadInteger, problem).value_or(0) != 0;
-    stored.CertificateSha256 = ReadPresent(entry, kCertificateSha256Value, ReadString, problem);
-    stored.Protocol = ReadPresent(entry, kProtocolValue, ReadString, problem);
-    stored.Folder = ReadPresent(entry, kFolderValue, ReadString, problem);
-    return stored;
-}
-
 void WriteSettingsValues(RegistryKey& key, const Settings& settings)
 {
-    for (const auto* entry : SettingsWriteOrder()) {
+    std::vector<const SettingEntry*> order;
+    for (const auto& entry : SettingsTable())
+        order.push_back(&entry);
+    std::sort(order.begin(), order.end(), [](const SettingEntry* a, const SettingEntry* b) {
+        return a->writeOrder < b->writeOrder;
+    });
+    for (const auto* entry : order) {
         std::visit(
             [&](auto member) {
                 const auto& value = settings.*member;
                 using T = std::remove_cvref_t<decltype(value)>;
                 if constexpr (std::is_same_v<T, bool>)
-                    key.SetValue(entry->writtenName, BooleanValue(value));
+                    key.SetValue(entry->WrittenName(), BooleanValue(value));
                 else if constexpr (std::is_same_v<T, int>)
-                    key.SetValue(entry->writtenName, IntegerValue(value));
+                    key.SetValue(entry->WrittenName(), IntegerValue(value));
                 else
-                    key.SetValue(entry->writtenName, StringValue(value));
+                    key.SetValue(entry->WrittenName(), StringValue(value));
             },
             entry->member);
     }

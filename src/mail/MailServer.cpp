@@ -1,6 +1,5 @@
 #include "mail/MailServer.h"
 
-#include "util/AsciiCase.h"
 #include "util/NumericAddress.h"
 
 #include <cstdint>
@@ -19,32 +18,16 @@ int WrappingAdd(int value, int delta)
 
 } // namespace
 
-TMailServer::TMailServer(std::string name, std::string userName, std::string password,
-                         std::string host, int interval)
-    : MinuteCounter(WrappingAdd(interval, -1)), Interval(interval), Name(std::move(name)),
-      UserName(std::move(userName)), Password(std::move(password)), Host(std::move(host)),
+TMailServer::TMailServer(MailboxEntry entry)
+    : MailboxEntry(std::move(entry)), MinuteCounter(WrappingAdd(Interval, -1)),
       IsAddress(IsNumericAddress(Host))
 {}
 
-std::string_view ProtocolName(MailProtocol protocol)
-{
-    return protocol == MailProtocol::Imap ? "IMAP" : "POP3";
-}
-
-std::optional<MailProtocol> ParseProtocol(std::string_view name)
-{
-    for (const auto protocol : {MailProtocol::Pop3, MailProtocol::Imap})
-        if (EqualsIgnoringCase(name, ProtocolName(protocol)))
-            return protocol;
-    return std::nullopt;
-}
-
-int DefaultMailPort(int security, MailProtocol protocol)
-{
-    if (protocol == MailProtocol::Imap)
-        return security == kSecurityImplicitTls ? 993 : 143;
-    return security == kSecurityImplicitTls ? 995 : 110;
-}
+TMailServer::TMailServer(std::string name, std::string userName, std::string password,
+                         std::string host, int interval)
+    : TMailServer(MailboxEntry{std::move(name), std::move(userName), std::move(host), interval,
+                               std::move(password)})
+{}
 
 bool TMailServer::IsDue()
 {

@@ -65,7 +65,7 @@ MailServerList::MailServerList(QWidget* parent)
     FitColumns();
 }
 
-QTreeWidgetItem* MailServerList::Add(const MailServerRow& row)
+QTreeWidgetItem* MailServerList::Add(const MailboxEntry& row)
 {
     auto* item = new QTreeWidgetItem;
     item->setText(0, Q(row.Name));
@@ -80,17 +80,17 @@ QTreeWidgetItem* MailServerList::Add(const MailServerRow& row)
     return item;
 }
 
-void MailServerList::Update(QTreeWidgetItem* item, const MailServerRow& row)
+void MailServerList::Update(QTreeWidgetItem* item, const MailboxEntry& row)
 {
     Show(item, row);
     Relabel();
 }
 
-void MailServerList::Show(QTreeWidgetItem* item, const MailServerRow& row)
+void MailServerList::Show(QTreeWidgetItem* item, const MailboxEntry& row)
 {
     item->setText(kUserNameColumn, Q(row.UserName));
-    item->setText(kServerColumn, Q(row.Server));
-    item->setText(kIntervalColumn, Q(row.Interval));
+    item->setText(kServerColumn, Q(row.Host));
+    item->setText(kIntervalColumn, QString::number(row.Interval));
     // Bytes as they are: a password need not be valid text.
     item->setData(0, kPasswordRole, QByteArray::fromStdString(row.Password));
     item->setData(0, kSecurityRole, row.Security);
@@ -111,7 +111,7 @@ void MailServerList::Relabel()
     view_->headerItem()->setText(kServerColumn, imap ? kServerHeading : kPop3ServerHeading);
     for (int i = 0; i < view_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = view_->topLevelItem(i);
-        const MailServerRow row = RowOf(item);
+        const MailboxEntry row = RowOf(item);
         const QString security = imap ? Q(ConnectionColumnText(row.Protocol, row.Security))
                                       : QString(SecurityColumnText(row.Security));
         item->setText(kSecurityColumn, security);
@@ -135,15 +135,15 @@ void MailServerList::FitColumns()
     }
 }
 
-MailServerRow MailServerList::RowOf(const QTreeWidgetItem* item)
+MailboxEntry MailServerList::RowOf(const QTreeWidgetItem* item)
 {
-    MailServerRow row{S(item->text(0)),
-                      S(item->text(kUserNameColumn)),
-                      S(item->text(kServerColumn)),
-                      S(item->text(kIntervalColumn)),
-                      item->data(0, kPasswordRole).toByteArray().toStdString(),
-                      item->data(0, kSecurityRole).toInt(),
-                      item->data(0, kPortRole).toInt()};
+    MailboxEntry row{S(item->text(0)),
+                     S(item->text(kUserNameColumn)),
+                     S(item->text(kServerColumn)),
+                     item->text(kIntervalColumn).toInt(),
+                     item->data(0, kPasswordRole).toByteArray().toStdString(),
+                     item->data(0, kSecurityRole).toInt(),
+                     item->data(0, kPortRole).toInt()};
     row.CertificateSha256 = S(item->data(0, kCertificateRole).toString());
     row.Protocol = static_cast<MailProtocol>(item->data(0, kProtocolRole).toInt());
     row.Folder = S(item->data(0, kFolderRole).toString());
@@ -153,9 +153,9 @@ MailServerRow MailServerList::RowOf(const QTreeWidgetItem* item)
     return row;
 }
 
-std::vector<MailServerRow> MailServerList::Rows() const
+std::vector<MailboxEntry> MailServerList::Rows() const
 {
-    std::vector<MailServerRow> rows;
+    std::vector<MailboxEntry> rows;
     for (int i = 0; i < view_->topLevelItemCount(); ++i)
         rows.push_back(RowOf(view_->topLevelItem(i)));
     return rows;

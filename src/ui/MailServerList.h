@@ -24,21 +24,21 @@ public:
     QTreeWidget* View() const { return view_; }
 
     // Inserts the row at its place in the order; returns its item.
-    QTreeWidgetItem* Add(const MailServerRow& row);
+    QTreeWidgetItem* Add(const MailboxEntry& row);
     // The rows in their displayed order.
-    std::vector<MailServerRow> Rows() const;
+    std::vector<MailboxEntry> Rows() const;
     std::vector<std::string> Names() const;
     // The top-most selected row, or null.
     QTreeWidgetItem* FirstSelected() const;
     void RemoveSelected();
     bool AnySelected() const;
 
-    static MailServerRow RowOf(const QTreeWidgetItem* item);
+    static MailboxEntry RowOf(const QTreeWidgetItem* item);
     // Shows the row's values in the item; its name stays.
-    void Update(QTreeWidgetItem* item, const MailServerRow& row);
+    void Update(QTreeWidgetItem* item, const MailboxEntry& row);
 
 private:
-    static void Show(QTreeWidgetItem* item, const MailServerRow& row);
+    static void Show(QTreeWidgetItem* item, const MailboxEntry& row);
     // The server heading and every entry's security as the rows make them, the widths after.
     void Relabel();
     void FitColumns();

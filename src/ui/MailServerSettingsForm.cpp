@@ -95,7 +95,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     connect(portField_, &WholeNumberField::left, this, &TMailServerSettingsForm::PortEditExit);
 
     folderEdit_ = AddField("&Folder:", "The IMAP folder to watch for new mail");
-    folderEdit_->setText(Q(std::string(kDefaultImapFolder)));
+    folderEdit_->setText(Q(FolderOrInbox({})));
     folderEdit_->setEnabled(false);
 
     intervalEdit_ = MakeField("Duration between mail checks");
@@ -355,15 +355,15 @@ void TMailServerSettingsForm::SecurityComboBoxChange(int index)
     }
 }
 
-MailServerRow TMailServerSettingsForm::Row(std::string name) const
+MailboxEntry TMailServerSettingsForm::Row(std::string name) const
 {
-    MailServerRow row{std::move(name),
-                      S(userNameEdit_->text()),
-                      S(pop3ServerEdit_->text()),
-                      S(intervalEdit_->text()),
-                      Password(),
-                      Security(),
-                      PortStored(Security(), Port(), Protocol())};
+    MailboxEntry row{std::move(name),
+                     S(userNameEdit_->text()),
+                     S(pop3ServerEdit_->text()),
+                     intervalField_->LastAccepted(),
+                     Password(),
+                     Security(),
+                     PortStored(Security(), Port(), Protocol())};
     row.Protocol = Protocol();
     row.Folder = Folder();
     row.CertificateSha256 = TrustedCertificate();
@@ -404,12 +404,12 @@ void TMailServerSettingsForm::ShowProtocol(MailProtocol protocol)
 std::string TMailServerSettingsForm::Folder() const
 {
     const std::string folder = TrimBlanks(S(folderEdit_->text()));
-    return folder.empty() ? std::string(kDefaultImapFolder) : folder;
+    return FolderOrInbox(folder);
 }
 
 void TMailServerSettingsForm::SetFolder(const std::string& folder)
 {
-    folderEdit_->setText(Q(folder.empty() ? std::string(kDefaultImapFolder) : folder));
+    folderEdit_->setText(Q(FolderOrInbox(folder)));
 }
 
 int TMailServerSettingsForm::LastAcceptedPort() const

@@ -74,7 +74,7 @@ public:
     int LastAcceptedPort() const;
 
     // The row of the settings dialog's list that the fields make, under the given name.
-    MailServerRow Row(std::string name) const;
+    MailboxEntry Row(std::string name) const;
 
     // The certificate the user trusted for the entry's server, the one the host field holds now.
     // It belonged to that server: another host forgets it (and a note says so), the same host

@@ -1,5 +1,6 @@
 #include "ui/SettingsForm.h"
 
+#include "config/EntryValues.h"
 #include "config/RegistryError.h"
 #include "config/SettingsTable.h"
 #include "mail/MailServer.h"
@@ -127,23 +128,9 @@ void TSettingsForm::ReadSettings()
         const RegistryKey* entry = key->OpenKey(name);
         if (entry == nullptr)
             continue;
-        const auto values = StoredEntry::Read(*entry, problem);
-        MailServerRow row;
-        row.Name = name;
-        row.UserName = values.UserName.value_or("");
-        row.Server = values.Server.value_or("");
-        row.Interval = IntervalShown(values.Interval);
-        row.Password = values.Password.value_or("");
-        row.Security = SecurityShown(values.Security);
-        if (values.Protocol)
-            row.Protocol = ParseProtocol(*values.Protocol).value_or(MailProtocol::Pop3);
-        if (values.Folder && !values.Folder->empty())
-            row.Folder = *values.Folder;
-        if (values.Port)
-            row.Port = PortStored(row.Security, *values.Port, row.Protocol);
-        row.CertificateSha256 = values.CertificateSha256.value_or("");
-        if (values.PasswordInKeyring && !values.Password)
-            row.KeptUnder = PasswordKey{row.UserName, row.Server};
+        auto row = ReadMailboxEntry(*entry, name, problem);
+        row.Interval = IntervalShown(row.Interval);
+        row.Port = PortStored(row.Security, row.Port, row.Protocol);
         ui_.mailServers->Add(row);
         shownEntries_.push_back(name);
     }
@@ -156,7 +143,7 @@ Settings TSettingsForm::Values() const
     return ui_.Values();
 }
 
-std::vector<MailServerRow> TSettingsForm::Rows() const
+std::vector<MailboxEntry> TSettingsForm::Rows() const
 {
     return ui_.mailServers->Rows();
 }
@@ -257,8 +244,8 @@ void TSettingsForm::EditGradBtnClick()
     TMailServerSettingsForm form(this);
     form.ServerNameEdit()->setText(Q(row.Name));
     form.UserNameEdit()->setText(Q(row.UserName));
-    form.POP3ServerEdit()->setText(Q(row.Server));
-    form.IntervalUpDown()->SetPosition(ParseWholeNumber(row.Interval).value_or(kDefaultInterval));
+    form.POP3ServerEdit()->setText(Q(row.Host));
+    form.IntervalUpDown()->SetPosition(row.Interval);
     form.SetPassword(row.Password);
     form.SetProtocol(row.Protocol);
     form.SetFolder(row.Folder);
@@ -270,7 +257,7 @@ void TSettingsForm::EditGradBtnClick()
     form.SetKeyringToBeMade(KeyringToBeMade());
     if (services_.runModal(form) != QDialog::Accepted)
         return;
-    MailServerRow edited = form.Row(row.Name);
+    MailboxEntry edited = form.Row(row.Name);
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
     ui_.mailServers->Update(item, edited);

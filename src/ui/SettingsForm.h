@@ -96,7 +96,7 @@ public:
     std::string SelectedRasConnections() const;
 
     // The mail server list's rows in their displayed order.
-    std::vector<MailServerRow> Rows() const;
+    std::vector<MailboxEntry> Rows() const;
     // The values the controls hold, as OK stores them.
     Settings Values() const;
 

@@ -115,56 +115,56 @@ void SettingsFormUi::ShowLogFile(const std::string& fileName)
 
 void SettingsFormUi::ShowSettings(const StoredSettings& stored)
 {
-    const auto boolean = [&](const char* name, QCheckBox* box) {
-        if (const auto flag = stored.Boolean(name))
+    const auto boolean = [&](bool Settings::*setting, QCheckBox* box) {
+        if (const auto flag = stored.Boolean(setting))
             box->setChecked(*flag);
     };
-    const auto text = [&](const char* name, QLineEdit* edit) {
-        if (const auto value = stored.String(name))
+    const auto text = [&](std::string Settings::*setting, QLineEdit* edit) {
+        if (const auto value = stored.String(setting))
             edit->setText(Q(*value));
     };
 
-    boolean("DisplayMessage", displayMessageCheckBox);
-    boolean("AutoHide", autoHideCheckbox);
-    if (const auto seconds = stored.Integer("AutoHideTime"))
+    boolean(&Settings::DisplayMessage, displayMessageCheckBox);
+    boolean(&Settings::AutoHide, autoHideCheckbox);
+    if (const auto seconds = stored.Integer(&Settings::AutoHideTime))
         autoHideTimeComboBox->setCurrentIndex(AutoHideTimeIndex(*seconds));
-    boolean("SystemBeep", systemBeepCheckbox);
-    boolean("PlaySound", playSoundCheckBox);
-    text("WaveFile", soundEdit);
-    boolean("DisplayHeaders", headersCheckbox);
-    boolean("AnnounceUnseenOnly", unseenOnlyCheckBox);
-    boolean("DesktopNotification", desktopNotificationCheckBox);
-    boolean("StartClient", startMailClientCheckbox);
-    text("MailClient", mailClientEdit);
-    if (const auto action = stored.Integer("IconClickAction"))
+    boolean(&Settings::SystemBeep, systemBeepCheckbox);
+    boolean(&Settings::PlaySound, playSoundCheckBox);
+    text(&Settings::WaveFile, soundEdit);
+    boolean(&Settings::DisplayHeaders, headersCheckbox);
+    boolean(&Settings::AnnounceUnseenOnly, unseenOnlyCheckBox);
+    boolean(&Settings::DesktopNotification, desktopNotificationCheckBox);
+    boolean(&Settings::StartClient, startMailClientCheckbox);
+    text(&Settings::MailClient, mailClientEdit);
+    if (const auto action = stored.Integer(&Settings::IconClickAction))
         iconClickActionComboBox->setCurrentIndex(*action >= 0 && *action <= 5 ? *action : -1);
 
-    boolean("SyncronizeTime", synchronizeCheckBox);
-    if (const auto server = stored.String("TimeServer"))
+    boolean(&Settings::SyncronizeTime, synchronizeCheckBox);
+    if (const auto server = stored.String(&Settings::TimeServer))
         timeServersComboBox->setEditText(Q(*server));
-    if (const auto interval = stored.Integer("TimeSynchronizationInterval")) {
+    if (const auto interval = stored.Integer(&Settings::TimeSynchronizationInterval)) {
         if (*interval < 0)
             SetNoneChecked(intervalButtons);
         else
             intervalButtons->button(*interval == 0 ? 0 : 1)->setChecked(true);
     }
 
-    if (const auto timeout = stored.Integer("ConnectionTimeout")) {
+    if (const auto timeout = stored.Integer(&Settings::ConnectionTimeout)) {
         connectionTimeoutUpDown->SetPosition(*timeout);
         connectionTimeoutField->SetLastAccepted(connectionTimeoutUpDown->Position());
     }
 
     connectionLANRadioButton->setChecked(true);
-    if (const auto type = stored.Integer("ConnectionType")) {
+    if (const auto type = stored.Integer(&Settings::ConnectionType)) {
         SetNoneChecked(connectionButtons);
         if (*type == 0)
             connectionLANRadioButton->setChecked(true);
         else if (*type == 1)
             connectionRASRadioButton->setChecked(true);
     }
-    if (const auto connections = stored.String("RasConnection"))
+    if (const auto connections = stored.String(&Settings::RasConnection))
         dialUpList->Select(*connections);
-    boolean("LogToFile", logToFileCheckBox);
+    boolean(&Settings::LogToFile, logToFileCheckBox);
 }
 
 Settings SettingsFormUi::Values() const

@@ -83,18 +83,14 @@ EntryNameProblem CheckNewEntryName(std::string_view trimmedName,
     return EntryNameProblem::None;
 }
 
-std::string IntervalShown(std::optional<std::int32_t> stored)
+int IntervalShown(int stored)
 {
-    if (!stored)
-        return std::to_string(kDefaultInterval);
-    return std::to_string(std::max<std::int32_t>(*stored, 1));
+    return std::max(stored, 1);
 }
 
 int SecurityShown(std::optional<std::int32_t> stored)
 {
-    if (!stored || *stored == kSecurityNone)
-        return kSecurityNone;
-    return *stored == kSecurityImplicitTls ? kSecurityImplicitTls : kSecuritySTLS;
+    return stored ? KnownSecurity(*stored) : kSecurityNone;
 }
 
 const char* SecurityChoiceText(int security, MailProtocol protocol)

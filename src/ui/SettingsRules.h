@@ -20,8 +20,7 @@ namespace vorlane {
 std::optional<std::int32_t> ParseNumberAboveZero(std::string_view text);
 
 // Entering an entry's interval field: a whole number is remembered as it is; anything else is
-// replaced by the default interval 10.
-inline constexpr std::int32_t kDefaultInterval = 10;
+// replaced by the default interval (kDefaultInterval).
 std::int32_t AcceptedIntervalOnEntering(std::string_view text);
 
 // The entry dialog's OK: enabled when the name, the user name and the POP3 server hold any text,
@@ -61,8 +60,8 @@ extern const char* const kEmptyEntryNameText;
 extern const char* const kInvalidEntryNameText;
 extern const char* const kNoTimeServerText;
 
-// How the list shows a stored interval: absent as "10", below 1 as "1".
-std::string IntervalShown(std::optional<std::int32_t> stored);
+// How the list shows a stored interval: below 1 as 1 (absent, an entry has its default).
+int IntervalShown(int stored);
 
 // Which rows of the dial-up list a stored RasConnection ticks: each "|"-separated field names a
 // row, letter case aside; a text without any "|" names nothing.

@@ -1,6 +1,6 @@
 // What the running program does with a command a later start hands over.
-#include "cli/CommandLine.h"
 #include "app/ControllerFixture.h"
+#include "cli/CommandLine.h"
 #include "servers/ScriptedServer.h"
 
 #include <QTest>
@@ -16,7 +16,7 @@ TEST(CommandsFromAnotherStart, EachDoesWhatItsMenuItemDoes)
 {
     ControllerFixture f;
     ScriptedServer server(ScriptedServer::Pop3("+OK 2 100"));
-    f.Store({{"Home", "joe", "127.0.0.1", "10", "secret"}});
+    f.Store({{"Home", "joe", "127.0.0.1", 10, "secret"}});
     auto& c = f.Create(server.Port());
     ASSERT_EQ(server.Connections(), 1);
     ASSERT_TRUE(c.Waving());
@@ -48,7 +48,7 @@ TEST(CommandsFromAnotherStart, SettingsWaitForTheWorkAndAnOpenDialogComesToTheFr
         }
         ScriptedServer::Pop3("+OK 0 0")(connection, line);
     });
-    f.Store({{"Home", "joe", "127.0.0.1", "10", "secret"}});
+    f.Store({{"Home", "joe", "127.0.0.1", 10, "secret"}});
     auto& c = f.Create(server.Port());
     ASSERT_TRUE(asked);
     QTest::qWait(50);

@@ -34,7 +34,7 @@ struct ControllerFixture
         return s;
     }
 
-    void Store(const std::vector<MailServerRow>& rows, const Settings& settings = LoggingSettings())
+    void Store(const std::vector<MailboxEntry>& rows, const Settings& settings = LoggingSettings())
     {
         WriteSettings(store, settings, rows);
     }

@@ -66,9 +66,9 @@ TEST(Dovecot, PollsMailboxesWithAndWithoutMailAndLogsTheWholeDialogue)
     ControllerFixture f;
     auto settings = ControllerFixture::LoggingSettings();
     settings.DisplayHeaders = true;
-    f.Store({{"Home", "joe", "localhost", "10", "secret"},
-             {"Empty", "empty", "127.0.0.1", "5", "nothing"}},
-            settings);
+    f.Store(
+        {{"Home", "joe", "localhost", 10, "secret"}, {"Empty", "empty", "127.0.0.1", 5, "nothing"}},
+        settings);
     auto& c = f.Create(server.Port());
 
     EXPECT_TRUE(f.desktop.messages.empty())
@@ -161,7 +161,7 @@ TEST(Dovecot, ALockedMailboxIsBusyNotFailed)
 
     ControllerFixture f;
     // Dovecot waits about ten seconds for the lock before it gives up.
-    f.Store({{"Home", "joe", "127.0.0.1", "10", "secret"}}, ControllerFixture::LoggingSettings(40));
+    f.Store({{"Home", "joe", "127.0.0.1", 10, "secret"}}, ControllerFixture::LoggingSettings(40));
     auto& c = f.Create(server.Port());
     ASSERT_EQ(c.MailServers()[0].MessageCount, 1);
 
@@ -184,7 +184,7 @@ TEST(Dovecot, AWrongPasswordIsReported)
     server.Start();
 
     ControllerFixture f;
-    f.Store({{"Home", "joe", "127.0.0.1", "10", "wrong"}});
+    f.Store({{"Home", "joe", "127.0.0.1", 10, "wrong"}});
     auto& c = f.Create(server.Port());
     // Dovecot's own words follow, with the advice for its RFC 2449 response code.
     EXPECT_EQ(f.desktop.messages,

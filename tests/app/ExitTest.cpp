@@ -33,7 +33,7 @@ TEST(Exit, AWaitingPassRunsToItsEndWithoutWindowsThenTheProgramEnds)
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
     auto settings = test::ControllerFixture::LoggingSettings(1);
     WriteSettings(store, settings,
-                  {{"A", "", "127.0.0.1", "10", ""}, {"B", "", "127.0.0.1", "10", ""}});
+                  {{"A", "", "127.0.0.1", 10, ""}, {"B", "", "127.0.0.1", 10, ""}});
     CountingDesktop desktop;
     test::RecordingClockSetter clock;
     TProtocolForm controller(

@@ -35,7 +35,7 @@ TEST(HostileServer, EveryPollEndsOnTimeWithItsRealCauseAndABoundedLog)
         ControllerFixture f;
         auto settings = ControllerFixture::LoggingSettings(c.timeout);
         settings.DisplayHeaders = true;
-        f.Store({{"Home", "joe", "127.0.0.1", "10", "secret"}}, settings);
+        f.Store({{"Home", "joe", "127.0.0.1", 10, "secret"}}, settings);
         QElapsedTimer clock;
         clock.start();
         auto& controller = f.Create(server.Port());
@@ -58,7 +58,7 @@ TEST(HostileServer, ControlBytesCannotForgeLogLines)
     HostileServer server("forge");
     ASSERT_NE(server.Port(), 0);
     ControllerFixture f;
-    f.Store({{"Home", "joe", "127.0.0.1", "10", "secret"}});
+    f.Store({{"Home", "joe", "127.0.0.1", 10, "secret"}});
     f.Create(server.Port());
     EXPECT_TRUE(f.desktop.messages.empty());
     EXPECT_FALSE(f.Logged("POP3 OUT: PASS forged"));

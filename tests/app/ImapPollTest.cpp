@@ -14,10 +14,10 @@ namespace {
 using test::ControllerFixture;
 using test::Dovecot;
 
-MailServerRow ImapRow(const std::string& name, const std::string& user, const std::string& password,
-                      int port, const std::string& folder = "INBOX")
+MailboxEntry ImapRow(const std::string& name, const std::string& user, const std::string& password,
+                     int port, const std::string& folder = "INBOX")
 {
-    MailServerRow row{name, user, "127.0.0.1", "10", password};
+    MailboxEntry row{name, user, "127.0.0.1", 10, password};
     row.Protocol = MailProtocol::Imap;
     row.Port = port;
     row.Folder = folder;
@@ -81,7 +81,7 @@ TEST(ImapPoll, RefusalsAreReportedByTheirStepWithTheServersWords)
     server.Start();
     const struct
     {
-        MailServerRow row;
+        MailboxEntry row;
         const char* sentence;
     } cases[] = {
         {ImapRow("Wrong", "joe", "not the password", server.ImapPort()),

@@ -133,7 +133,7 @@ TEST(ImapWatch, TheConnectionGateKeepsTheFoldersUnwatchedWhileItHoldsWorkBack)
         auto settings = test::ControllerFixture::LoggingSettings();
         settings.ConnectionType = gated;
         settings.RasConnection = "|Office";
-        MailServerRow row{"Cloud", "joe", "127.0.0.1", "10", "secret"};
+        MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
         row.Protocol = MailProtocol::Imap;
         row.Port = server.Port();
         f.Store({row}, settings);

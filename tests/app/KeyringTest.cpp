@@ -194,7 +194,7 @@ TEST(Keyring, APasswordOfAnImportedFileMovesIntoTheKeyringAtTheNextSave)
     ASSERT_TRUE(keyring.Running());
     KeychainPasswordStore passwords;
     ControllerFixture f;
-    f.Store({{"Home", "joe", "pop.example.org", "10", kPassword}}); // as the Windows program
+    f.Store({{"Home", "joe", "pop.example.org", 10, kPassword}}); // as the Windows program
     ASSERT_TRUE(Holds(FileText(f), "\"Password\""));
 
     SettingsRun{f, passwords}.PressOk();

@@ -15,8 +15,7 @@ using test::ControllerFixture;
 using test::RecordingDesktop;
 using test::ScriptedServer;
 
-MailServerRow Row(const std::string& name, const std::string& host = "127.0.0.1",
-                  const std::string& interval = "10")
+MailboxEntry Row(const std::string& name, const std::string& host = "127.0.0.1", int interval = 10)
 {
     return {name, "joe", host, interval, "secret"};
 }

@@ -24,9 +24,9 @@ Settings HeadersOn()
     return settings;
 }
 
-MailServerRow Home()
+MailboxEntry Home()
 {
-    return {"Home", "joe", "127.0.0.1", "10", "secret"};
+    return {"Home", "joe", "127.0.0.1", 10, "secret"};
 }
 
 std::vector<std::string> Subjects(const MailMessageList& headers)
@@ -195,13 +195,13 @@ TEST(RepeatPoll, TheCacheGoesWhenTheEntrysHostOrUserChanges)
     ASSERT_EQ(files(), 1);
 
     f.desktop.onSettings = [&] {
-        f.Store({{"Home", "joe", "127.0.0.1", "5", "secret"}}, HeadersOn());
+        f.Store({{"Home", "joe", "127.0.0.1", 5, "secret"}}, HeadersOn());
     };
     c.SettingsMenuItemClick();
     EXPECT_EQ(files(), 1) << "another interval is the same mailbox";
 
     f.desktop.onSettings = [&] {
-        f.Store({{"Home", "ann", "127.0.0.1", "5", "secret"}}, HeadersOn());
+        f.Store({{"Home", "ann", "127.0.0.1", 5, "secret"}}, HeadersOn());
     };
     c.SettingsMenuItemClick();
     EXPECT_EQ(files(), 0) << "another user is another mailbox";

@@ -219,7 +219,7 @@ TEST(ConnectionGate, OnlyTheFirstChosenActiveConnectionDecides)
         auto s = ControllerFixture::LoggingSettings();
         s.ConnectionType = true;
         s.RasConnection = c.chosen;
-        f.Store({{"Home", "joe", "127.0.0.1", "10", "x"}}, s);
+        f.Store({{"Home", "joe", "127.0.0.1", 10, "x"}}, s);
         f.Create(mail.Port());
         EXPECT_EQ(mail.Connections(), c.available ? 1 : 0) << c.name;
         EXPECT_EQ(f.Logged("Active RAS Connection found."), c.available) << c.name;

@@ -40,9 +40,9 @@ TProtocolForm& CreateTrusting(ControllerFixture& f, const TestCertificates& cert
     return *f.controller;
 }
 
-MailServerRow SecureRow(int security, int port, const std::string& host = "localhost")
+MailboxEntry SecureRow(int security, int port, const std::string& host = "localhost")
 {
-    MailServerRow row{"Home", "joe", host, "10", "secret"};
+    MailboxEntry row{"Home", "joe", host, 10, "secret"};
     row.Security = security;
     row.Port = port;
     return row;
@@ -156,7 +156,7 @@ TEST(Tls, AReportNeverCarriesTheReasonsOfTheEntryBefore)
     server.AddUser("joe", "secret");
     server.Start();
     ControllerFixture f;
-    MailServerRow noHost{"A", "joe", "", "10", "secret"};
+    MailboxEntry noHost{"A", "joe", "", 10, "secret"};
     f.Store({noHost, SecureRow(kSecurityImplicitTls, server.TlsPort())}); // "Home" is polled first
     CreateTrusting(f, certificates, server.Port());
     ASSERT_EQ(f.desktop.messages.size(), 2u);

@@ -23,9 +23,9 @@ struct Mailbox
     }};
 };
 
-MailServerRow Row(const std::string& name)
+MailboxEntry Row(const std::string& name)
 {
-    return {name, "joe", "127.0.0.1", "10", "secret"};
+    return {name, "joe", "127.0.0.1", 10, "secret"};
 }
 
 TEST(Tray, TipsCountTheWaitingMessages)

@@ -16,14 +16,14 @@ namespace {
 using test::ControllerFixture;
 using test::ScriptedServer;
 
-MailServerRow Pop3Row(const std::string& name, const std::string& interval = "10")
+MailboxEntry Pop3Row(const std::string& name, int interval = 10)
 {
     return {name, "joe", "127.0.0.1", interval, "secret"};
 }
 
-MailServerRow ImapRow(const std::string& name, quint16 port)
+MailboxEntry ImapRow(const std::string& name, quint16 port)
 {
-    MailServerRow row{name, "joe", "127.0.0.1", "10", "secret"};
+    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
     row.Protocol = MailProtocol::Imap;
     row.Port = port;
     return row;
@@ -96,7 +96,7 @@ TEST(WorkGate, ATickDuringAFoldersNewsWaitsAndRunsAfterIt)
     }));
     ControllerFixture f;
     fixture = &f;
-    f.Store({Pop3Row("Home", "1"), ImapRow("Cloud", imap.Port())});
+    f.Store({Pop3Row("Home", 1), ImapRow("Cloud", imap.Port())});
     auto& c = f.Create(pop3.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return newsPollRunning; }, 10000)) << "no news came";
     ASSERT_TRUE(QTest::qWaitFor([&] { return pop3.Connections() > pop3DuringNews; }, 5000))
@@ -161,7 +161,7 @@ public:
         s.TimeSynchronizationInterval = 1; // daily: not due again at the next tick
         s.StartClient = true;
         s.MailClient = "mail";
-        f_.Store({Pop3Row("Home", "1"), ImapRow("Cloud", imap_.Port())}, s);
+        f_.Store({Pop3Row("Home", 1), ImapRow("Cloud", imap_.Port())}, s);
     }
 
     ControllerFixture& Fixture() { return f_; }

@@ -50,7 +50,7 @@ inline bool CanRunDovecot()
 // folder of its own, and a recording desktop.
 struct BenchmarkController
 {
-    BenchmarkController(const Settings& settings, const std::vector<MailServerRow>& rows,
+    BenchmarkController(const Settings& settings, const std::vector<MailboxEntry>& rows,
                         int mailPort)
     {
         WriteSettings(store, settings, rows);

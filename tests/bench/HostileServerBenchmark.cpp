@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         settings.LogToFile = true;
         settings.DisplayHeaders = true;
         settings.ConnectionTimeout = timeout;
-        WriteSettings(store, settings, {{"Bench", "joe", "127.0.0.1", "10", "secret"}});
+        WriteSettings(store, settings, {{"Bench", "joe", "127.0.0.1", 10, "secret"}});
         test::RecordingDesktop desktop;
         test::RecordingClockSetter clockSetter;
         TProtocolForm controller(

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     server.AddUser("joe", "secret");
     server.Start();
 
-    MailServerRow row{"Cloud", "joe", "127.0.0.1", "10", "secret"};
+    MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
     row.Protocol = MailProtocol::Imap;
     row.Port = server.ImapPort();
     Settings settings;

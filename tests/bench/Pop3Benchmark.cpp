@@ -89,7 +89,7 @@ std::vector<Row> Measure(test::Dovecot& server, const std::string& user,
     Settings settings;
     settings.DisplayHeaders = true;
     settings.ConnectionTimeout = kTimeoutSeconds;
-    test::BenchmarkController bench(settings, {{"Bench", user, "127.0.0.1", "10", "secret"}},
+    test::BenchmarkController bench(settings, {{"Bench", user, "127.0.0.1", 10, "secret"}},
                                     link.Port());
     auto& controller = *bench.controller;
     auto& desktop = bench.desktop;

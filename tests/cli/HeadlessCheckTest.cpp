@@ -36,9 +36,9 @@ TEST(HeadlessCheck, PrintsEveryMailboxAndExitsByWhatItFound)
     Settings settings;
     settings.ConnectionTimeout = 10;
     WriteSettings(store, settings,
-                  {{"Home", "joe", "127.0.0.1", "10", "secret"},
-                   {"Wrong", "joe", "127.0.0.1", "10", "not the password"}});
-    const auto run = [&](bool json, const std::vector<MailServerRow>* rows = nullptr) {
+                  {{"Home", "joe", "127.0.0.1", 10, "secret"},
+                   {"Wrong", "joe", "127.0.0.1", 10, "not the password"}});
+    const auto run = [&](bool json, const std::vector<MailboxEntry>* rows = nullptr) {
         if (rows != nullptr)
             WriteSettings(store, settings, *rows);
         std::ostringstream out;
@@ -60,7 +60,7 @@ TEST(HeadlessCheck, PrintsEveryMailboxAndExitsByWhatItFound)
     EXPECT_NE(first.output.find("The specified password is incorrect."), std::string::npos)
         << first.output;
 
-    const std::vector<MailServerRow> home = {{"Home", "joe", "127.0.0.1", "10", "secret"}};
+    const std::vector<MailboxEntry> home = {{"Home", "joe", "127.0.0.1", 10, "secret"}};
     const auto second = run(false, &home);
     EXPECT_EQ(second.code, 0) << "the same mail is not new again";
     EXPECT_EQ(second.output, "Home\t1\t" + std::to_string(size) + "\told\t\n");
@@ -71,9 +71,9 @@ TEST(HeadlessCheck, PrintsEveryMailboxAndExitsByWhatItFound)
     EXPECT_TRUE(third.output.starts_with("Home\t2\t")) << third.output;
 }
 
-MailServerRow ImapRow(const std::string& name, int port)
+MailboxEntry ImapRow(const std::string& name, int port)
 {
-    MailServerRow row{name, "joe", "127.0.0.1", "10", "secret"};
+    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
     row.Protocol = MailProtocol::Imap;
     row.Port = port;
     return row;
@@ -124,7 +124,7 @@ TEST(HeadlessCheck, AMailboxOverTwoGibibytesIsCountedAsItIs)
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
     Settings settings;
     settings.ConnectionTimeout = 10;
-    WriteSettings(store, settings, {{"Big", "joe", "127.0.0.1", "10", "secret"}});
+    WriteSettings(store, settings, {{"Big", "joe", "127.0.0.1", 10, "secret"}});
     for (const char* expected : {"Big\t2\t3000000000\tnew\t\n", "Big\t2\t3000000000\told\t\n"}) {
         std::ostringstream out;
         HeadlessCheck check{store, (dir / "Vorlane.log").string(), dir / "last-check.reg",

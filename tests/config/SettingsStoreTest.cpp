@@ -251,10 +251,10 @@ TEST(WriteSettings, StoresWhatLoadSettingsReadsBack)
 {
     const TempDir dir;
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
-    const std::vector<MailServerRow> rows = {
-        {"Home", "joe", "pop.example.org", "5", "secret"},
-        {"Bytes", "", "10.0.0.1", "10", AllBytes()}, // the byte 255 scrambles to a zero byte
-        {"Empty", "", "", "1", ""},
+    const std::vector<MailboxEntry> rows = {
+        {"Home", "joe", "pop.example.org", 5, "secret"},
+        {"Bytes", "", "10.0.0.1", 10, AllBytes()}, // the byte 255 scrambles to a zero byte
+        {"Empty", "", "", 1, ""},
     };
     WriteSettings(store, SampleSettings(), rows);
 
@@ -289,8 +289,7 @@ TEST(WriteSettings, MakesTheEntriesExactlyTheRowsAndKeepsOtherValues)
         key.CreateKey("Removed").CreateKey("Deeper");
         key.CreateKey("KEPT").SetValue("Extra", IntegerValue(1));
     });
-    WriteSettings(store, SampleSettings(),
-                  {{"kept", "u", "h", "3", "p"}, {"New", "", "", "10", ""}});
+    WriteSettings(store, SampleSettings(), {{"kept", "u", "h", 3, "p"}, {"New", "", "", 10, ""}});
 
     const auto root = store.Read();
     const auto* key = root.OpenKey(kKey);
@@ -314,8 +313,7 @@ TEST(WriteSettings, NeverDeletesAnEntryTheUserDidNotSee)
         for (const char* name : {"Shown", "Removed", "Unseen"})
             key.CreateKey(name).SetValue("Server", StringValue(name));
     });
-    WriteSettings(store, SampleSettings(),
-                  {{"shown", "u", "h", "3", "p"}, {"New", "", "", "1", ""}},
+    WriteSettings(store, SampleSettings(), {{"shown", "u", "h", 3, "p"}, {"New", "", "", 1, ""}},
                   std::vector<std::string>{"Shown", "Removed"});
     const auto root = store.Read();
     EXPECT_EQ(root.OpenKey(kKey)->SubkeyNames(),
@@ -329,7 +327,7 @@ TEST(WriteSettings, SetsADamagedFileAsideOnlyWhenAsked)
     const TempDir dir;
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
     WriteFile(store.Path(), "REGEDIT4\r\n[HKEY_CURRENT_USER\\broken\r\n");
-    const std::vector<MailServerRow> rows = {{"Home", "joe", "pop.example.org", "5", "secret"}};
+    const std::vector<MailboxEntry> rows = {{"Home", "joe", "pop.example.org", 5, "secret"}};
     EXPECT_THROW(WriteSettings(store, SampleSettings(), rows), RegistryFileError);
     EXPECT_EQ(WriteSettings(store, SampleSettings(), rows, std::nullopt,
                             RegistryStore::DamagedFile::SetAside),
@@ -345,24 +343,18 @@ TEST(WriteSettings, RefusesRowsItCannotStoreAndChangesNothing)
     const struct
     {
         const char* name;
-        std::vector<MailServerRow> rows;
+        std::vector<MailboxEntry> rows;
         const char* error;
     } cases[] = {
-        {"empty name", {{"", "", "", "10", ""}}, "A mail server entry needs a name"},
-        {"backslash", {{"a\\b", "", "", "10", ""}}, "Invalid mail server name 'a\\b'"},
+        {"empty name", {{"", "", "", 10, ""}}, "A mail server entry needs a name"},
+        {"backslash", {{"a\\b", "", "", 10, ""}}, "Invalid mail server name 'a\\b'"},
         {"same name in another case",
-         {{"Home", "", "", "10", ""}, {"HOME", "", "", "10", ""}},
+         {{"Home", "", "", 10, ""}, {"HOME", "", "", 10, ""}},
          "Two mail server entries are named 'HOME'"},
-        {"interval not a number",
-         {{"Home", "", "", "ten", ""}},
-         "'ten' is not a valid integer value"},
-        {"interval too large",
-         {{"Home", "", "", "99999999999", ""}},
-         "'99999999999' is not a valid integer value"},
     };
     const TempDir dir;
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
-    WriteSettings(store, SampleSettings(), {{"Original", "u", "h", "3", "p"}});
+    WriteSettings(store, SampleSettings(), {{"Original", "u", "h", 3, "p"}});
     const auto before = ReadFile(store.Path());
     for (const auto& c : cases) {
         auto changed = SampleSettings();
@@ -438,8 +430,8 @@ TEST(WriteSettings, StoresSecurityAndPortOnlyWhenNotPlain)
 {
     const test::TempDir dir;
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
-    MailServerRow plain{"Plain", "u", "h", "10", "p"};
-    MailServerRow secure{"Secure", "u", "h", "10", "p"};
+    MailboxEntry plain{"Plain", "u", "h", 10, "p"};
+    MailboxEntry secure{"Secure", "u", "h", 10, "p"};
     secure.Security = kSecurityImplicitTls;
     secure.Port = 1995;
     WriteSettings(store, {}, {plain, secure});

@@ -23,7 +23,7 @@ struct RealDesktopController
     {
         Settings settings;
         settings.ConnectionTimeout = 10;
-        WriteSettings(store, settings, {{"Home", "joe", "127.0.0.1", "10", "secret"}});
+        WriteSettings(store, settings, {{"Home", "joe", "127.0.0.1", 10, "secret"}});
         desktop.SetDialogs(
             [this](bool) -> QDialog* {
                 SettingsFormServices services;

@@ -24,9 +24,9 @@ TEST_F(SettingsFormTest, RowsAreSortedAndRemovedOrRenamedEntriesLeaveNothingBehi
     EXPECT_EQ(Names(*form), (std::vector<std::string>{"Alpha", "beta", "Delta", "gamma"}));
     const auto alpha = form->Rows().front();
     EXPECT_EQ(alpha.UserName, "u");
-    EXPECT_EQ(alpha.Server, "pop.Alpha.example.org");
+    EXPECT_EQ(alpha.Host, "pop.Alpha.example.org");
     EXPECT_EQ(alpha.Password, "pw-Alpha");
-    EXPECT_EQ(alpha.Interval, "10");
+    EXPECT_EQ(alpha.Interval, 10);
 
     // Rename Delta by removing it and adding it under a new name.
     Select(*form, {2});
@@ -74,8 +74,8 @@ TEST_F(SettingsFormTest, NewRefusesADuplicateNameWithAQuestion)
     EXPECT_EQ(Names(*form), (std::vector<std::string>{"HOME", "home2"}));
     const auto added = form->Rows().back();
     EXPECT_EQ(added.UserName, "bob");
-    EXPECT_EQ(added.Server, "pop.b");
-    EXPECT_EQ(added.Interval, "20");
+    EXPECT_EQ(added.Host, "pop.b");
+    EXPECT_EQ(added.Interval, 20);
     EXPECT_EQ(added.Password, "pw");
 }
 
@@ -144,7 +144,7 @@ TEST_F(SettingsFormTest, EditChangesTheFirstSelectedRowButNotItsName)
     const auto rows = form->Rows();
     EXPECT_EQ(rows[1].Name, "b");
     EXPECT_EQ(rows[1].UserName, "carol");
-    EXPECT_EQ(rows[1].Interval, "45");
+    EXPECT_EQ(rows[1].Interval, 45);
     EXPECT_EQ(rows[1].Password, "new");
     EXPECT_EQ(rows[2].UserName, "u");
 

@@ -72,10 +72,10 @@ TEST(SettingsRules, NewEntryNamesAreTrimmedAndChecked)
 
 TEST(SettingsRules, IntervalsShowAtLeastOneAndTenWhenAbsent)
 {
-    EXPECT_EQ(IntervalShown(std::nullopt), "10");
-    EXPECT_EQ(IntervalShown(0), "1");
-    EXPECT_EQ(IntervalShown(-7), "1");
-    EXPECT_EQ(IntervalShown(45000), "45000");
+    EXPECT_EQ(MailboxEntry().Interval, 10) << "absent";
+    EXPECT_EQ(IntervalShown(0), 1);
+    EXPECT_EQ(IntervalShown(-7), 1);
+    EXPECT_EQ(IntervalShown(45000), 45000);
 }
 
 TEST(SettingsRules, RasConnectionTicksRowsByFieldWithoutLetterCase)

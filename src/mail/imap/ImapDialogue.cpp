@@ -3,98 +3,15 @@
 #include "mail/HeaderCache.h"
 #include "mail/HeaderLineReader.h"
 #include "mail/MailErrorReport.h"
+#include "mail/imap/ImapSyntax.h"
 #include "util/AsciiCase.h"
+#include "util/Base64.h"
 #include "util/Log.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace vorlane {
-
-namespace {
-
-std::string Base64(std::string_view bytes)
-{
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 2]);
-        text += kDigits[(group >> 18) & 63];
-        text += kDigits[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
-    }
-    return text;
-}
-
-// Characters an astring may hold without quotes: what no server takes for anything else.
-bool IsPlainChar(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7f)
-        return false;
-    return std::string_view("(){%*\"\\]").find(c) == std::string_view::npos;
-}
-
-// Adds the value to the command's pieces as an atom, a quoted string or, for bytes no quoted
-// string may hold, a literal.
-void AddAstring(std::vector<std::string>& pieces, const std::string& value)
-{
-    if (!value.empty() && std::all_of(value.begin(), value.end(), IsPlainChar)) {
-        pieces.back() += value;
-        return;
-    }
-    const bool quotable = std::all_of(value.begin(), value.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte != 0 && byte != '\r' && byte != '\n' && byte < 0x80;
-    });
-    if (!quotable) {
-        pieces.push_back(value);
-        pieces.emplace_back();
-        return;
-    }
-    auto& text = pieces.back();
-    text += '"';
-    for (const char c : value) {
-        if (c == '"' || c == '\\')
-            text += '\\';
-        text += c;
-    }
-    text += '"';
-}
-
-std::string UidSet(const std::vector<std::uint32_t>& uids)
-{
-    std::string set;
-    for (std::size_t i = 0; i < uids.size();) {
-        std::size_t j = i;
-        while (j + 1 < uids.size() && uids[j + 1] == uids[j] + 1)
-            ++j;
-        if (!set.empty())
-            set += ',';
-        set += std::to_string(uids[i]);
-        if (j > i)
-            set += ':' + std::to_string(uids[j]);
-        i = j + 1;
-    }
-    return set;
-}
-
-// A message's UID (nz-number), or 0 for anything else.
-std::uint32_t Uid(const ImapValue& value)
-{
-    if (!value.IsNumber() || value.number == 0 ||
-        value.number > std::numeric_limits<std::uint32_t>::max())
-        return 0;
-    return static_cast<std::uint32_t>(value.number);
-}
-
-} // namespace
 
 ImapDialogue::ImapDialogue(ImapTransport& transport, std::function<void(const std::string&)> log)
     : transport_(&transport), log_(std::move(log))
@@ -390,7 +307,7 @@ void ImapDialogue::Login()
         return;
     }
     SendCommand(ImapStep::LoginSent, {"AUTHENTICATE PLAIN"}, "AUTHENTICATE PLAIN");
-    pending_.push_back(Base64(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
+    pending_.push_back(EncodeBase64(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
 }
 
 void ImapDialogue::Examine()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "config/RegistryKey.h"
+#include "config/SettingsTable.h"
+#include "mail/MailboxEntry.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+// The values of a mail server entry's subkey. The first five are the ones the Windows program
+// writes; the others are this program's own, written only where they differ from the plain POP3
+// entry those five make.
+inline constexpr std::string_view kUsernameValue = "Username";
+inline constexpr std::string_view kServerValue = "Server";
+inline constexpr std::string_view kIntervalValue = "Interval";
+inline constexpr std::string_view kPasswordValue = "Password"; // scrambled
+inline constexpr std::string_view kSecurityValue = "Security";
+inline constexpr std::string_view kPortValue = "Port";
+inline constexpr std::string_view kPasswordInKeyringValue = "PasswordInKeyring";
+inline constexpr std::string_view kCertificateSha256Value = "CertificateSha256";
+inline constexpr std::string_view kProtocolValue = "Protocol"; // "IMAP"; absent: POP3
+inline constexpr std::string_view kFolderValue = "Folder";     // IMAP only
+
+// The entry stored in this subkey: each readable value as it is stored, each absent one (or one
+// of the wrong kind, which is told to problem) at the entry's default. The password is
+// unscrambled, every byte kept; a password in the file wins over PasswordInKeyring (an older or
+// imported file brought it, and the next save moves it into the keyring). A security that is
+// present but not one the program knows, or cannot be read, is STLS: it never means plain text.
+// A protocol the program does not know is POP3, and told to note.
+MailboxEntry ReadMailboxEntry(const RegistryKey& key, std::string name, const ValueProblem& problem,
+                              const std::function<void(const std::string&)>& note = {});
+
+// Writes the entry's values into its (empty) subkey, in the order the Windows program writes
+// them; writePassword writes the password's place (the keyring's mark or the scrambled password,
+// as EntryPasswords decides).
+void WriteMailboxEntry(RegistryKey& key, const MailboxEntry& entry,
+                       const std::function<void(RegistryKey&)>& writePassword);
+
+} // namespace vorlane

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorlane {
+
+// How a mailbox is reached: in plain text as POP3 always was, upgraded with STLS, or over TLS
+// from the first byte.
+enum MailSecurity
+{
+    kSecurityNone = 0,
+    kSecuritySTLS = 1,
+    kSecurityImplicitTls = 2,
+};
+
+// How the mailbox is spoken to. Stored as its name; an entry without one is POP3.
+enum class MailProtocol
+{
+    Pop3,
+    Imap,
+};
+
+// A stored security as the program takes it: one it does not know is STLS, which upgrades or
+// fails but never sends a password in plain text.
+int KnownSecurity(int stored);
+
+// "POP3" or "IMAP", as stored.
+std::string_view ProtocolName(MailProtocol protocol);
+// A stored name, letter case aside; nothing for a name the program does not know.
+std::optional<MailProtocol> ParseProtocol(std::string_view name);
+
+// The port for a security setting when the entry names none: 995/110 for POP3, 993/143 for
+// IMAP.
+int DefaultMailPort(int security, MailProtocol protocol = MailProtocol::Pop3);
+
+// What an entry's password is kept under in the desktop's keyring: its user name and host.
+struct PasswordKey
+{
+    std::string UserName;
+    std::string Host;
+
+    bool operator==(const PasswordKey&) const = default;
+};
+
+// The folder an IMAP entry watches when it names none (or blanks), and the interval of an entry
+// that names none, in minutes.
+inline constexpr std::string_view kDefaultImapFolder = "INBOX";
+inline constexpr int kDefaultInterval = 10;
+std::string FolderOrInbox(std::string folder);
+
+// One configured mailbox, as the settings file stores it, the settings dialog edits it and the
+// controller polls it; a value that is absent has the default given here.
+struct MailboxEntry
+{
+    std::string Name = {};
+    std::string UserName = {};
+    std::string Host = {}; // the mail server, stored as "Server"
+    int Interval = kDefaultInterval;
+    std::string Password = {}; // plain, in memory only
+    int Security = kSecurityNone;
+    int Port = 0; // 0: the usual port of the security setting and protocol
+    MailProtocol Protocol = MailProtocol::Pop3;
+    std::string Folder{kDefaultImapFolder}; // the IMAP folder watched
+    // The server certificate the user chose to trust (SHA-256 of it, as stored): exactly that
+    // one is accepted, and no other. Empty: the usual verification.
+    std::string CertificateSha256 = {};
+    // The password is not in Password but in the desktop's keyring, under this key: the user
+    // name and host it was stored with (an entry edited since takes it along when stored).
+    std::optional<PasswordKey> KeptUnder = {};
+
+    bool PasswordInKeyring() const { return KeptUnder.has_value(); }
+    bool operator==(const MailboxEntry&) const = default;
+};
+
+} // namespace vorlane
