@@ -39,12 +39,11 @@ void Conversation::ClientSocketRead()
     wait_.RetestWait();
 }
 
-void Conversation::ClientSocketError(int& errorCode)
+void Conversation::ClientSocketError(int errorCode)
 {
     log_.LogMessage(SocketErrorLogLine(errorCode));
     MarkFailed();
     socket_.Close();
-    errorCode = 0;
     wait_.RetestWait();
 }
 

@@ -23,7 +23,7 @@ public:
     void ClientSocketConnecting() final;
     void ClientSocketConnect() final;
     void ClientSocketRead() final;
-    void ClientSocketError(int& errorCode) final;
+    void ClientSocketError(int errorCode) final;
     void ClientSocketDisconnect() final;
     void ClientSocketEncrypted() final;
 

@@ -74,10 +74,8 @@ void ImapWatch::Start()
         QTimer::singleShot(0, this, [this] { emit newsArrived(); });
     };
     dialogue_.Start(entry_.UserName, *password, entry_.Folder, messages_, options);
-    try {
-        socket_.Open();
-    } catch (const std::exception& failure) {
-        Log("IMAP watch [" + entry_.Name + "]: " + failure.what());
+    if (const auto failure = socket_.Open()) {
+        Log("IMAP watch [" + entry_.Name + "]: " + failure->text);
         dialogue_.Fail(MailFailure::CannotOpen);
         AfterDialogue();
     }
@@ -152,11 +150,10 @@ void ImapWatch::ClientSocketRead()
         AfterDialogue();
 }
 
-void ImapWatch::ClientSocketError(int& errorCode)
+void ImapWatch::ClientSocketError(int errorCode)
 {
     // Told in the log and tried again later; never a report of its own.
     Log("IMAP watch [" + entry_.Name + "]: " + SocketErrorLogLine(errorCode));
-    errorCode = 0;
     if (!dialogue_.Ended())
         dialogue_.Fail(MailFailure::Refused);
     AfterDialogue();

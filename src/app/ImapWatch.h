@@ -61,7 +61,7 @@ private:
     void ClientSocketConnecting() override {}
     void ClientSocketConnect() override;
     void ClientSocketRead() override;
-    void ClientSocketError(int& errorCode) override;
+    void ClientSocketError(int errorCode) override;
     void ClientSocketDisconnect() override;
     void ClientSocketEncrypted() override;
 

@@ -89,24 +89,22 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
 
 bool MailPoll::Converse(const TMailServer& entry)
 {
-    try {
-        socket_.Open();
-    } catch (const std::exception& failure) {
-        OpenFailed(entry, failure.what());
+    if (const auto failure = socket_.Open()) {
+        OpenFailed(entry, *failure);
         return false;
     }
     wait_.WaitWhile([this] { return !dialogue_->Ended() && !wait_.TimedOut() && wait_.Running(); });
     return true;
 }
 
-void MailPoll::OpenFailed(const TMailServer& entry, const std::string& failure)
+void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure)
 {
     // An entry that cannot even be opened (no host) fails like any other poll, so it cannot
     // keep the entries after it from being polled; its report says why.
-    ErrorDetail = SocketErrorSentence(failure);
+    ErrorDetail = SocketErrorSentence(failure.number);
     if (ErrorDetail.empty())
-        ErrorDetail =
-            entry.Host.empty() ? "no mail server is set for this entry" : EscapeLogText(failure);
+        ErrorDetail = entry.Host.empty() ? "no mail server is set for this entry"
+                                         : EscapeLogText(failure.text);
     dialogue_->Fail(MailFailure::CannotOpen);
 }
 

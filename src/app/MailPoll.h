@@ -70,7 +70,7 @@ private:
     // Opens the connection and waits until the dialogue ends; false when it could not even be
     // opened.
     bool Converse(const TMailServer& entry);
-    void OpenFailed(const TMailServer& entry, const std::string& failure);
+    void OpenFailed(const TMailServer& entry, const SocketFailure& failure);
     // The entry's password from the keyring, within the poll's time-out; none when the keyring
     // did not give it (keyringFailure_ says why).
     std::optional<std::string> KeyringPassword(const TMailServer& entry);

@@ -27,11 +27,15 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       mail_(ClientSocket, wait_, log_, tray_, environment.mailPort, environment.passwords,
             std::move(environment.cacheFolder)),
       time_(ClientSocket, wait_, log_,
-            {tray_, desktop_, store_, environment.clock, environment.timePort}),
+            {tray_, desktop_, store_, environment.clock, environment.timePort,
+             [this](const SocketFailure& failure) {
+                 mail_.SetErrorDetail(SocketErrorSentence(failure.number));
+             }}),
       pass_({mail_, desktop_, tray_, store_, log_}, settings),
       watches_(environment.passwords, [this](const std::string& text) { log_.LogMessage(text); }),
       gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
-            environment.quit ? environment.quit : [] { QCoreApplication::quit(); }),
+            environment.quit ? environment.quit : [] { QCoreApplication::quit(); },
+            [this](const std::string& failure) { ApplicationException(failure); }),
       startupProblems_(std::move(environment.startupProblems))
 {
     connect(&watches_, &ImapWatches::newsArrived, this, &TProtocolForm::MailboxNews);

@@ -52,11 +52,12 @@ void TimeSynchronization::SynchronizeIfDue(const Settings& settings)
     TimeDone = false;
     TimeState = TimeStep::NotStarted;
     wait_.Begin(*this);
-    try {
-        socket_.Open();
-    } catch (...) {
+    if (const auto failure = socket_.Open()) {
         wait_.End();
-        throw; // abandons the run: nothing is recorded, the next tick tries again
+        // The run is abandoned: nothing is recorded, the next tick tries again.
+        if (services_.openFailed)
+            services_.openFailed(*failure);
+        return;
     }
     wait_.WaitWhile(
         [this] { return !wait_.TimedOut() && !TimeFailed && !TimeDone && wait_.Running(); });

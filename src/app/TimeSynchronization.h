@@ -5,6 +5,8 @@
 #include "timesync/TimeData.h"
 #include "timesync/TimeStep.h"
 
+#include <functional>
+
 namespace vorlane {
 
 class ClockSetter;
@@ -25,6 +27,9 @@ public:
         RegistryStore& store;
         ClockSetter& clock;
         int timePort = 37;
+        // The connection could not even be started (no time server): told like a network
+        // failure, in the next mail error report.
+        std::function<void(const SocketFailure&)> openFailed = {};
     };
 
     TimeSynchronization(ClientSocket& socket, NetworkWait& wait, const ActivityLog& log,

@@ -3,13 +3,14 @@
 #include "app/Finally.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace vorlane {
 
 WorkGate::WorkGate(std::function<void(const PopupMenuState&)> showMenu, std::function<void()> tick,
-                   std::function<void()> quit)
-    : showMenu_(std::move(showMenu)), quit_(std::move(quit))
+                   std::function<void()> quit, std::function<void(const std::string&)> failed)
+    : showMenu_(std::move(showMenu)), quit_(std::move(quit)), failed_(std::move(failed))
 {
     timer_.setInterval(kTickMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this, tick = std::move(tick)] {
@@ -26,7 +27,13 @@ bool WorkGate::Run(Work kind, const std::function<void()>& work, const std::stri
     }
     Forget(kind, key);
     const Finally end([this, kind] { End(kind); });
-    work();
+    try {
+        work();
+    } catch (const std::exception& failure) {
+        failed_(failure.what());
+    } catch (...) {
+        failed_({});
+    }
     return true;
 }
 

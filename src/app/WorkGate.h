@@ -24,9 +24,10 @@ public:
     static constexpr int kTickMilliseconds = 60000;
 
     // showMenu: draws the menu's state. tick: the minute tick's work (run as Work::Tick).
-    // quit: ends the program.
+    // quit: ends the program. failed: gets what a failure that ended a piece of work said; no
+    // failure leaves the work for the event loop.
     WorkGate(std::function<void(const PopupMenuState&)> showMenu, std::function<void()> tick,
-             std::function<void()> quit);
+             std::function<void()> quit, std::function<void(const std::string&)> failed);
 
     // Runs the work now when its kind may begin, else keeps it to run when it may. Work of the
     // same kind and key is kept once, and work that runs does what waited of its kind and key.
@@ -75,6 +76,7 @@ private:
 
     std::function<void(const PopupMenuState&)> showMenu_;
     std::function<void()> quit_;
+    std::function<void(const std::string&)> failed_;
     RunningWork running_;
     std::deque<Waiting> waiting_;
     QTimer timer_;

@@ -11,12 +11,6 @@ namespace vorlane {
 
 namespace {
 
-[[noreturn]] void RaiseSocketError(const char* description, int number, const char* api)
-{
-    throw SocketException(std::string("Windows socket error: ") + description + " (" +
-                          std::to_string(number) + "), on API '" + api + "'");
-}
-
 // Windows reports certificate problems with these numbers; the log shows them like any other.
 constexpr unsigned kCertNameMismatch = 0x800B010F;   // CERT_E_CN_NO_MATCH
 constexpr unsigned kCertExpired = 0x800B0101;        // CERT_E_EXPIRED
@@ -75,14 +69,14 @@ ClientSocket::ClientSocket(QObject* parent) : QObject(parent)
 
 void ClientSocket::SetHandler(ClientSocketHandler& handler)
 {
-    RequireInactive("handler");
-    handler_ = &handler;
+    if (Inactive())
+        handler_ = &handler;
 }
 
 void ClientSocket::SetSecurity(SocketSecurity security)
 {
-    RequireInactive("security");
-    security_ = security;
+    if (Inactive())
+        security_ = security;
 }
 
 void ClientSocket::AddCaCertificates(const QList<QSslCertificate>& certificates)
@@ -94,8 +88,8 @@ void ClientSocket::AddCaCertificates(const QList<QSslCertificate>& certificates)
 
 void ClientSocket::SetTrustedCertificate(const std::string& sha256)
 {
-    RequireInactive("trusted certificate");
-    trustedSha256_ = sha256;
+    if (Inactive())
+        trustedSha256_ = sha256;
 }
 
 bool ClientSocket::PeerIsTrusted() const
@@ -108,12 +102,8 @@ void ClientSocket::RefuseChangedCertificate()
 {
     untrusted_ = socket_.peerCertificate();
     tlsFailure_ = CertificateChangedSentence(trustedSha256_);
-    int number = static_cast<int>(kCertUntrustedRoot);
-    handler_->ClientSocketError(number);
-    if (number != 0) {
-        Close();
-        RaiseSocketError("The server's certificate is not the trusted one.", number, "connect");
-    }
+    handler_->ClientSocketError(static_cast<int>(kCertUntrustedRoot));
+    Close();
 }
 
 void ClientSocket::StartTls()
@@ -155,56 +145,58 @@ void ClientSocket::OnSslErrors(const QList<QSslError>& errors)
         untrusted_ = socket_.peerCertificate(); // for the choice to trust it
 }
 
-void ClientSocket::RequireInactive(const char* what) const
+bool ClientSocket::Inactive() const
 {
-    if (active_)
-        throw SocketException(std::string("Cannot change the ") + what + " of an active socket");
+    // Two conversations never share the socket; a change now would be a fault of the caller's.
+    Q_ASSERT(!active_);
+    return !active_;
 }
 
 void ClientSocket::SetPort(int port)
 {
-    RequireInactive("port");
-    port_ = port;
+    if (Inactive())
+        port_ = port;
 }
 
 void ClientSocket::SetHost(const std::string& host)
 {
-    RequireInactive("host");
-    host_ = host;
+    if (Inactive())
+        host_ = host;
 }
 
 void ClientSocket::SetAddress(const std::string& address)
 {
-    RequireInactive("address");
-    address_ = address;
+    if (Inactive())
+        address_ = address;
 }
 
-void ClientSocket::Open()
+std::optional<SocketFailure> ClientSocket::Open()
 {
     if (active_)
-        return;
+        return std::nullopt;
     // A report of this connection must never show the reasons of the one before.
     tlsFailure_.clear();
     sslErrors_.clear();
     untrusted_ = QSslCertificate();
     if (handler_ == nullptr)
-        throw SocketException("No conversation owns the socket");
+        return SocketFailure{0, "No conversation owns the socket"};
     if (host_.empty() && address_.empty())
-        throw SocketException("No address specified");
+        return SocketFailure{0, "No address specified"};
     QHostAddress address;
     if (host_.empty() && (!address.setAddress(QString::fromStdString(address_)) ||
                           address.protocol() != QAbstractSocket::IPv4Protocol))
-        RaiseSocketError("The requested address is not valid in its context.", 10049, "connect");
+        return SocketFailure{10049, "The requested address is not valid in its context."};
 
     active_ = true;
     handler_->ClientSocketLookup();
     if (!active_)
-        return; // the handler closed it
+        return std::nullopt; // the handler closed it
     const QString target = host_.empty() ? address.toString() : QString::fromStdString(host_);
     if (security_ == SocketSecurity::ImplicitTls)
         socket_.connectToHostEncrypted(target, static_cast<quint16>(port_));
     else
         socket_.connectToHost(target, static_cast<quint16>(port_));
+    return std::nullopt;
 }
 
 void ClientSocket::Close()
@@ -276,10 +268,7 @@ void ClientSocket::OnError(QAbstractSocket::SocketError error)
             tlsFailure_ = CertificateChangedSentence(trustedSha256_) + " " + tlsFailure_;
     }
     handler_->ClientSocketError(number);
-    if (number != 0) {
-        Close();
-        RaiseSocketError(socket_.errorString().toStdString().c_str(), number, "connect");
-    }
+    Close();
 }
 
 void ClientSocket::OnDisconnected()

@@ -5,23 +5,23 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QSslSocket>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 namespace vorlane {
 
-// A failure the socket raises at once (no address, a target changed while active, an address
-// that is not one). Its text carries the Windows Sockets number where there is one.
-class SocketException : public std::runtime_error
+// Why opening failed at once: its Windows Sockets number (0 for none) and the socket layer's
+// words.
+struct SocketFailure
 {
-public:
-    using std::runtime_error::runtime_error;
+    int number = 0;
+    std::string text;
 };
 
 // The notifications of one connection, in this order: lookup (when opening starts, also for a
 // numeric address), connecting, connect; then reads; an error (with its Windows Sockets number,
-// which the handler may set to 0 to keep the socket from raising it) or a disconnect (the peer
-// closed; never an error) ends it.
+// after which the connection is closed) or a disconnect (the peer closed; never an error) ends
+// it.
 class ClientSocketHandler
 {
 public:
@@ -30,7 +30,7 @@ public:
     virtual void ClientSocketConnecting() = 0;
     virtual void ClientSocketConnect() = 0;
     virtual void ClientSocketRead() = 0;
-    virtual void ClientSocketError(int& errorCode) = 0;
+    virtual void ClientSocketError(int errorCode) = 0;
     virtual void ClientSocketDisconnect() {}
     // The connection is encrypted now (after StartTls).
     virtual void ClientSocketEncrypted() {}
@@ -45,7 +45,9 @@ enum class SocketSecurity
 };
 
 // One non-blocking TCP client socket on the Qt event loop that reports what happens as
-// notifications. A host name, when not empty, wins over the numeric address.
+// notifications. A host name, when not empty, wins over the numeric address. Port, target,
+// security and handler change only while the socket is inactive (a change while it is active is
+// ignored: only one conversation uses it at a time). Nothing here throws.
 class ClientSocket : public QObject
 {
     Q_OBJECT
@@ -77,8 +79,9 @@ public:
     // verified, or it is not the trusted one); null otherwise.
     const QSslCertificate& UntrustedCertificate() const { return untrusted_; }
 
-    // Starts connecting and returns; progress comes as notifications.
-    void Open();
+    // Starts connecting and returns; progress comes as notifications. A failure that keeps the
+    // connection from even starting (no address, one that is not an address) comes back.
+    std::optional<SocketFailure> Open();
     // Ends the connection; no notification of it follows.
     void Close();
     bool Active() const { return active_; }
@@ -103,7 +106,7 @@ public:
     static int ErrorNumber(QAbstractSocket::SocketError error, const QString& description);
 
 private:
-    void RequireInactive(const char* what) const;
+    bool Inactive() const;
     void OnStateChanged(QAbstractSocket::SocketState state);
     void OnConnected();
     void OnReadyRead();

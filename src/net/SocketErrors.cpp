@@ -30,6 +30,14 @@ constexpr std::pair<int, const char*> kSentences[] = {
 
 } // namespace
 
+std::string SocketErrorSentence(int errorNumber)
+{
+    for (const auto& [number, sentence] : kSentences)
+        if (number == errorNumber)
+            return sentence;
+    return {};
+}
+
 std::string SocketErrorSentence(std::string_view failureText)
 {
     for (const auto& [number, sentence] : kSentences)

@@ -27,8 +27,10 @@ enum SocketError : int
     WSAHOST_NOT_FOUND = 11001,
 };
 
+// The sentence of a Windows Sockets error number (10050 to 10065); empty for any other.
+std::string SocketErrorSentence(int errorNumber);
 // The sentence for the first error number of the table (10050 to 10065, in that order) that
-// occurs anywhere in the text; empty when none does.
+// occurs anywhere in the text of a failure of any other kind; empty when none does.
 std::string SocketErrorSentence(std::string_view failureText);
 
 // "Socket error 0x0000274D" for 10061.

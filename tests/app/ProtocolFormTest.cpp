@@ -186,8 +186,8 @@ TEST(Controller, TheTrayLeavesTheStopwatchWhateverEndsASynchronization)
     f.Store({}, settings);
     auto& c = f.Create(test::UnusedPort());
     EXPECT_EQ(f.desktop.tray.back(), (RecordingDesktop::Tray{0, TrayStatus::kNoMailboxTip}));
-    // The failure goes on to the program's handler, as from a timer event.
-    EXPECT_THROW(c.IntervalTimerTimer(), std::exception);
+    // The failure is the run's own: nothing leaves the tick for the event loop.
+    EXPECT_NO_THROW(c.IntervalTimerTimer());
     EXPECT_EQ(f.desktop.tray.back(), (RecordingDesktop::Tray{0, TrayStatus::kNoMailboxTip}));
     EXPECT_TRUE(c.Ticking());
 }

@@ -26,6 +26,14 @@ TEST(SocketErrorSentence, TakesTheFirstRowWhoseNumberOccursInTheText)
         EXPECT_EQ(SocketErrorSentence(c.text), c.expected) << c.text;
 }
 
+TEST(SocketErrorSentence, OfANumberIsItsOwnRow)
+{
+    EXPECT_EQ(SocketErrorSentence(10054), "the connection was refused (10054)");
+    EXPECT_EQ(SocketErrorSentence(10065), "the remote host is unreachable (10065)");
+    EXPECT_EQ(SocketErrorSentence(10049), "") << "not in the table";
+    EXPECT_EQ(SocketErrorSentence(0), "");
+}
+
 TEST(SocketErrorLogLine, WritesEightUpperCaseHexDigits)
 {
     EXPECT_EQ(SocketErrorLogLine(10061), "Socket error 0x0000274D");
