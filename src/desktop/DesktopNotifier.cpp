@@ -15,12 +15,17 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 const QString kOpenMailClient = QStringLiteral("open-mail-client");
 const QString kStopWaving = QStringLiteral("stop-waving");
 
-QString Escaped(const std::string& text)
-{
-    return QString::fromStdString(text).toHtmlEscaped();
-}
-
 } // namespace
+
+QString NotificationBody(const NewMailNotice& notice, bool serverReadsMarkup)
+{
+    QStringList lines;
+    for (const auto& line : notice.lines) {
+        const auto text = QString::fromStdString(line);
+        lines << (serverReadsMarkup ? text.toHtmlEscaped() : text);
+    }
+    return lines.join('\n');
+}
 
 DesktopNotifier::DesktopNotifier(std::function<void(NotificationAction)> onChoice, QObject* parent)
     : QObject(parent), bus_(QDBusConnection::sessionBus()), onChoice_(std::move(onChoice))
@@ -65,10 +70,9 @@ void DesktopNotifier::Notify(const NewMailNotice& notice)
 
 void DesktopNotifier::Send(const NewMailNotice& notice)
 {
-    const bool markup = capabilities_.contains(QStringLiteral("body-markup"));
-    QStringList lines;
-    for (const auto& line : notice.lines)
-        lines << (markup ? Escaped(line) : QString::fromStdString(line));
+    // Not known (the server did not answer GetCapabilities): taken as reading markup, as most do.
+    const bool markup =
+        !capabilitiesKnown_ || capabilities_.contains(QStringLiteral("body-markup"));
     QStringList actions;
     if (capabilities_.contains(QStringLiteral("actions")))
         actions << kOpenMailClient << QStringLiteral("Open mail client") << kStopWaving
@@ -79,7 +83,8 @@ void DesktopNotifier::Send(const NewMailNotice& notice)
     };
     auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
     message << QStringLiteral("Vorlane") << shownId_ << QStringLiteral("vorlane")
-            << QString::fromStdString(notice.summary) << lines.join('\n') << actions << hints << -1;
+            << QString::fromStdString(notice.summary) << NotificationBody(notice, markup) << actions
+            << hints << -1;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](auto* call) {
         const QDBusPendingReply<uint> reply = *call;

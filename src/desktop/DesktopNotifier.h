@@ -16,6 +16,11 @@ namespace vorlane {
 // a pass, replacing the one before instead of stacking up, with the actions "Open mail client"
 // and "Stop waving" where the notification server shows actions. A notification never takes
 // the keyboard focus; without a server nothing is shown and nothing fails.
+// The body of a notification: its lines, with markup characters of senders and subjects
+// escaped where the server reads markup (most do; one that says it does not shows the text as
+// it is), so that no header can format, hide or link anything.
+QString NotificationBody(const NewMailNotice& notice, bool serverReadsMarkup);
+
 class DesktopNotifier : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #include "mail/MailErrorReport.h"
 
 #include "mail/ServerReply.h"
+#include "mail/imap/ImapResponseParser.h"
+#include "mail/pop3/Pop3Dialogue.h"
 #include "util/ErrorReport.h"
 
 namespace vorlane {
@@ -138,6 +140,17 @@ const char* RefusalSentence(ImapStep step)
     return "";
 }
 
+// The longest line each protocol's dialogue takes.
+std::size_t MaxLineLength(Pop3Step)
+{
+    return Pop3Dialogue::kMaxLineLength;
+}
+
+std::size_t MaxLineLength(ImapStep)
+{
+    return ImapResponseParser::kMaxLineLength;
+}
+
 // The sentence of a failure of either protocol, worded by how far its dialogue got.
 template <typename Step> std::string FailureSentence(MailFailure failure, Step step)
 {
@@ -145,7 +158,10 @@ template <typename Step> std::string FailureSentence(MailFailure failure, Step s
     case MailFailure::CannotOpen:
         return "The connection to the mail server could not be opened.";
     case MailFailure::LineTooLong:
-        return std::string("The mail server sent a line longer than 65536 characters while") +
+        return "The mail server sent a line longer than " + std::to_string(MaxLineLength(step)) +
+               " characters while" + TimeOutPhrase(step);
+    case MailFailure::TooLarge:
+        return std::string("The mail server sent a reply larger than Vorlane takes while") +
                TimeOutPhrase(step);
     case MailFailure::InvalidStat:
         return "The mail server answered the stat request without a valid number of messages and "

@@ -10,6 +10,7 @@ enum class MailFailure
     Refused,        // a negative reply, or a socket error: worded by the step reached
     CannotOpen,     // the connection could not even be started (no host, a bad address)
     LineTooLong,    // a line or unterminated text over the line limit
+    TooLarge,       // an IMAP literal or response over its limit
     InvalidStat,    // the STAT reply holds no valid count and size
     ClosedByServer, // the server closed the connection before the dialogue ended
     MalformedReply, // a reply that breaks the protocol's syntax

@@ -46,7 +46,8 @@ bool TimedatedClockSetter::SetSystemTime(const SystemTime& utc)
         static_cast<qint64>(*seconds) * 1000000 + static_cast<qint64>(utc.millisecond) * 1000;
     call << QVariant::fromValue(microseconds) << false << true; // absolute, interactive
     call.setInteractiveAuthorizationAllowed(true);
-    const auto reply = connection.Bus().call(call, QDBus::Block, kCallTimeoutMilliseconds);
+    // polkit may ask the user for a password meanwhile: the tray and its menu are served.
+    const auto reply = connection.Bus().call(call, QDBus::BlockWithGui, kCallTimeoutMilliseconds);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return true;
     keptByNtp_ =

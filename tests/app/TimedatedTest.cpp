@@ -8,6 +8,7 @@
 #include "servers/TimedatedMock.h"
 #include "timesync/TimeTexts.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -84,6 +85,24 @@ TEST(Timedated, IsAskedOnlyWhenTheDirectCallFailsAndTellsNtpApart)
             EXPECT_TRUE(call.interactive) << "polkit may ask the user";
         }
     }
+}
+
+// polkit may take as long as the user takes to answer: the program goes on meanwhile.
+TEST(Timedated, WhilePolkitAsksEventsAreHandled)
+{
+    REQUIRE_TIMEDATED_MOCK();
+    const PrivateBus bus;
+    TimedatedMock mock(bus.Address(), false);
+    ASSERT_TRUE(mock.Running());
+    mock.AnswerSetTimeAfter(1500);
+    TimedatedClockSetter timedated(bus.Address());
+    int ticks = 0;
+    QTimer tray; // stands for the tray's events
+    QObject::connect(&tray, &QTimer::timeout, [&] { ++ticks; });
+    tray.start(50);
+    EXPECT_TRUE(timedated.SetSystemTime(kNewYear));
+    EXPECT_GE(ticks, 10) << "the event loop stood still while timedated waited";
+    EXPECT_EQ(mock.SetTimeCalls().size(), 1u);
 }
 
 TEST(Timedated, NtpIsToldOnceAndARefusalEveryTime)

@@ -1,6 +1,7 @@
 // The real desktop on the offscreen platform: menu, windows, programs and pictures.
 #include "desktop/QtDesktop.h"
 
+#include "desktop/DesktopNotifier.h"
 #include "desktop/TrayImages.h"
 #include "support/TempDir.h"
 #include "ui/MessageForm.h"
@@ -205,6 +206,21 @@ TEST(QtDesktop, WavingShowsTheSameSixIconsOverAndOver)
     desktop.UpdateTrayIcon(2, "You have 3 new mail messages");
     EXPECT_EQ(iconsShown.count(desktop.Tray().icon().cacheKey()), 1u) << "frame 2 drawn again";
     EXPECT_EQ(desktop.Tray().toolTip().toStdString(), "You have 3 new mail messages");
+}
+
+// A sender or subject is text, never markup: where the notification server reads markup, what
+// would format, hide or link is escaped.
+TEST(DesktopNotifier, HeadersInTheBodyAreTextNotMarkup)
+{
+    NewMailNotice notice;
+    notice.lines = {"Eve <eve@example.org>: <b>Urgent</b> & <a href=\"http://x\">click</a>",
+                    "Bob: 5 > 3"};
+    EXPECT_EQ(NotificationBody(notice, true).toStdString(),
+              "Eve &lt;eve@example.org&gt;: &lt;b&gt;Urgent&lt;/b&gt; &amp; &lt;a "
+              "href=&quot;http://x&quot;&gt;click&lt;/a&gt;\nBob: 5 &gt; 3");
+    EXPECT_EQ(NotificationBody(notice, false).toStdString(),
+              "Eve <eve@example.org>: <b>Urgent</b> & <a href=\"http://x\">click</a>\nBob: 5 > 3")
+        << "a server without markup shows it as it is";
 }
 
 } // namespace

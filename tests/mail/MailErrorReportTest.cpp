@@ -104,6 +104,24 @@ TEST(ComposeMailErrorReport, NamesTheCauseOfAFailureThatIsNoRefusal)
 namespace vorlane {
 namespace {
 
+TEST(ComposeMailErrorReport, NamesAnImapReplyTooLargeAndTheImapLineLimit)
+{
+    std::string detail = "a literal larger than 1048576 bytes";
+    const auto report = ComposeMailErrorReport("Cloud", ImapStep::FetchSent, false, detail, {},
+                                               MailFailure::TooLarge);
+    EXPECT_NE(report.find("The mail server sent a reply larger than Vorlane takes while"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("a literal larger than 1048576 bytes"), std::string::npos) << report;
+    EXPECT_EQ(report.find("65536"), std::string::npos) << report;
+    std::string none;
+    EXPECT_NE(ComposeMailErrorReport("Cloud", ImapStep::SearchSent, false, none, {},
+                                     MailFailure::LineTooLong)
+                  .find("a line longer than 1048576 characters"),
+              std::string::npos)
+        << "the IMAP dialogue's own limit";
+}
+
 TEST(ComposeMailErrorReport, NamesTheSecureConnectionSteps)
 {
     std::string detail;

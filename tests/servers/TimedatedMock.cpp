@@ -38,10 +38,19 @@ TimedatedMock::~TimedatedMock()
 
 void TimedatedMock::RefuseSetTime(const std::string& errorName, const std::string& message)
 {
+    AnswerSetTime("raise dbus.exceptions.DBusException('" + message + "', name='" + errorName +
+                  "')");
+}
+
+void TimedatedMock::AnswerSetTimeAfter(int milliseconds)
+{
+    AnswerSetTime("import time; time.sleep(" + std::to_string(milliseconds / 1000.0) + ")");
+}
+
+void TimedatedMock::AnswerSetTime(const std::string& code)
+{
     auto call =
         QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Mock", "AddMethod");
-    const auto code =
-        "raise dbus.exceptions.DBusException('" + message + "', name='" + errorName + "')";
     call << QStringLiteral("org.freedesktop.timedate1") << QStringLiteral("SetTime")
          << QStringLiteral("xbb") << QString() << QString::fromStdString(code);
     const auto reply = QDBusConnection(connectionName_).call(call);

@@ -25,6 +25,8 @@ public:
     // SetTime fails with this D-Bus error from now on, as timedated does when NTP keeps the clock
     // or polkit refuses.
     void RefuseSetTime(const std::string& errorName, const std::string& message);
+    // SetTime answers only after this long, as while polkit asks the user.
+    void AnswerSetTimeAfter(int milliseconds);
     // The microseconds of every SetTime call, with its "relative" and "interactive" flags.
     struct SetTimeCall
     {
@@ -35,6 +37,8 @@ public:
     std::vector<SetTimeCall> SetTimeCalls() const;
 
 private:
+    void AnswerSetTime(const std::string& code);
+
     QString connectionName_;
     QProcess mock_;
     bool running_ = false;

@@ -43,10 +43,10 @@ void ImapDialogue::SplitReceived(std::string_view bytes)
         Detail = parser_.ErrorText();
         log_("IMAP error: " + Detail);
         const auto error = parser_.LastError();
-        Fail(error == ImapResponseParser::Error::LineTooLong ||
-                     error == ImapResponseParser::Error::LiteralTooLong ||
+        Fail(error == ImapResponseParser::Error::LineTooLong ? MailFailure::LineTooLong
+             : error == ImapResponseParser::Error::LiteralTooLong ||
                      error == ImapResponseParser::Error::ResponseTooLong
-                 ? MailFailure::LineTooLong
+                 ? MailFailure::TooLarge
                  : MailFailure::MalformedReply);
     }
 }

@@ -368,13 +368,15 @@ bool ImapResponseParser::Frame(const Handler& handler)
         bool tooLarge = false;
         const auto literal = literalsAllowed_ ? LiteralAtEnd(line, tooLarge) : std::nullopt;
         if (tooLarge) {
-            Fail(Error::LiteralTooLong, "a literal larger than the limit");
+            Fail(Error::LiteralTooLong,
+                 "a literal larger than " + std::to_string(kMaxLiteralLength) + " bytes");
             break;
         }
         if (literal) {
             lineStart_ = scanFrom_ = lineEnd + 1 + *literal;
             if (lineStart_ - start_ > kMaxResponseLength)
-                Fail(Error::ResponseTooLong, "a response larger than the limit");
+                Fail(Error::ResponseTooLong,
+                     "a response larger than " + std::to_string(kMaxResponseLength) + " bytes");
             continue;
         }
         const auto text = std::string_view(buffer_).substr(start_, lineEnd + 1 - start_);

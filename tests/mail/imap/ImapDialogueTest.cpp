@@ -226,7 +226,7 @@ TEST(ImapDialogue, EndsWithTheStepAndTheServersWordsWhenRefusedOrCutOff)
         {"an endless literal",
          login + "* 1 FETCH (BODY[] {" + std::to_string(ImapResponseParser::kMaxLiteralLength + 1) +
              "}\r\n",
-         ImapStep::ExamineSent, MailFailure::LineTooLong, ""},
+         ImapStep::ExamineSent, MailFailure::TooLarge, ""},
         {"STARTTLS refused", "", ImapStep::StartTlsSent, MailFailure::Refused,
          "a1 BAD TLS is not available"},
     };
