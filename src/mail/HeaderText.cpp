@@ -1,6 +1,7 @@
 #include "mail/HeaderText.h"
 
 #include "util/AsciiCase.h"
+#include "util/Base64.h"
 #include "util/TextEncoding.h"
 
 #include <vector>
@@ -23,50 +24,6 @@ struct Piece
 bool IsWhiteSpace(std::string_view text)
 {
     return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::optional<std::string> DecodeBase64(std::string_view text)
-{
-    std::string bytes;
-    std::uint32_t bits = 0;
-    int count = 0;
-    std::size_t padding = 0;
-    for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (value < 0 || padding > 0)
-            return std::nullopt; // a character outside the alphabet, or data after padding
-        bits = (bits << 6) | static_cast<std::uint32_t>(value);
-        if (++count == 4) {
-            bytes += static_cast<char>((bits >> 16) & 0xFF);
-            bytes += static_cast<char>((bits >> 8) & 0xFF);
-            bytes += static_cast<char>(bits & 0xFF);
-            bits = 0;
-            count = 0;
-        }
-    }
-    // What a last group of two or three characters holds; padding is not required, but one
-    // lone character cannot be a byte, and padding must not exceed the group.
-    if (count == 1 || (count == 0 && padding > 0) || (count > 0 && padding > 4u - count))
-        return std::nullopt;
-    if (count >= 2)
-        bytes += static_cast<char>((bits >> (count == 2 ? 4 : 10)) & 0xFF);
-    if (count == 3)
-        bytes += static_cast<char>((bits >> 2) & 0xFF);
-    return bytes;
 }
 
 std::optional<std::string> DecodeQ(std::string_view text)
@@ -108,7 +65,7 @@ std::size_t ReadEncodedWord(std::string_view text, Piece& word)
         encoded.find_first_of(" \t?") != std::string_view::npos)
         return 0;
     const char encoding = AsciiUpper(text[charsetEnd + 1]);
-    const auto bytes = encoding == 'B'   ? DecodeBase64(encoded)
+    const auto bytes = encoding == 'B'   ? Base64Decode(encoded)
                        : encoding == 'Q' ? DecodeQ(encoded)
                                          : std::nullopt;
     if (!bytes)

@@ -3,6 +3,7 @@
 #include "mail/HeaderCache.h"
 #include "mail/HeaderLineReader.h"
 #include "util/AsciiCase.h"
+#include "util/Base64.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,25 +11,6 @@
 namespace vorlane {
 
 namespace {
-
-std::string Base64(std::string_view bytes)
-{
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (i + 2 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 2]);
-        text += kDigits[(group >> 18) & 63];
-        text += kDigits[(group >> 12) & 63];
-        text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
-    }
-    return text;
-}
 
 // Characters an astring may hold without quotes: what no server takes for anything else.
 bool IsPlainChar(char c)
@@ -381,7 +363,7 @@ void ImapDialogue::Login()
         return;
     }
     SendCommand(ImapStep::LoginSent, {"AUTHENTICATE PLAIN"}, "AUTHENTICATE PLAIN");
-    pending_.push_back(Base64(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
+    pending_.push_back(Base64Encode(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
 }
 
 void ImapDialogue::Examine()
