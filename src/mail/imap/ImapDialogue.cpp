@@ -136,7 +136,7 @@ bool ImapDialogue::Handle(ImapResponse&& response)
         HandleTagged(response);
         break;
     case ImapResponse::Kind::Continuation:
-        HandleContinuation();
+        HandleContinuation(response);
         break;
     }
     return !Ended() && MailState != ImapStep::TlsHandshake;
@@ -144,13 +144,7 @@ bool ImapDialogue::Handle(ImapResponse&& response)
 
 void ImapDialogue::ReadCapabilities(std::string_view words)
 {
-    Capabilities.clear();
-    while (!words.empty()) {
-        const auto blank = words.find(' ');
-        if (blank != 0)
-            Capabilities.insert(AsciiUpper(words.substr(0, blank)));
-        words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
-    }
+    Capabilities = UpperCaseWords(words);
 }
 
 void ImapDialogue::HandleUntagged(const ImapResponse& response)
@@ -244,7 +238,13 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
             return;
         }
         NegativeReply = response.raw;
-        Fail(MailFailure::Refused);
+        // A NO to the token is worth one more try with a fresh one; a BAD, or a server that is
+        // unavailable, is not.
+        const bool tokenRefused = MailState == ImapStep::LoginSent && tokenMechanism_ &&
+                                  response.name == "NO" && response.code != "UNAVAILABLE";
+        if (tokenRefused && Detail.empty())
+            Detail = kTokenRefusedWords;
+        Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
     switch (MailState) {
@@ -279,19 +279,44 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
     }
 }
 
-void ImapDialogue::HandleContinuation()
+void ImapDialogue::HandleContinuation(const ImapResponse& response)
 {
     if (!pending_.empty()) {
+        if (tokenMechanism_ && MailState == ImapStep::LoginSent) {
+            log_("IMAP OUT: ********");
+            firstMessageSent_ = true;
+        }
         transport_->Send(pending_.front());
         pending_.pop_front();
     } else if (MailState == ImapStep::LoginSent) {
-        // A challenge after the credentials went out: cancelled, the server then refuses.
-        log_("IMAP OUT: *");
-        transport_->Send("*\r\n");
+        HandleLoginChallenge(response);
     } else if (MailState == ImapStep::Idling && !idleAccepted_ && !doneSent_) {
         idleAccepted_ = true;
         if (doneWanted_)
             Done();
+    }
+}
+
+void ImapDialogue::HandleLoginChallenge(const ImapResponse& response)
+{
+    if (tokenMechanism_ && firstMessageSent_ && !challengeAnswered_) {
+        // The token was refused; the challenge tells why, and the answer the mechanism asks for
+        // lets the server end the exchange with its NO.
+        challengeAnswered_ = true;
+        Detail = ReadSaslChallenge(response.text).words;
+        const auto answer = std::string(SaslErrorAnswer(*tokenMechanism_));
+        log_("IMAP OUT: " + answer);
+        transport_->Send(answer + "\r\n");
+    } else if (!loginCancelled_) {
+        // A challenge after the credentials went out: cancelled, the server then refuses.
+        loginCancelled_ = true;
+        log_("IMAP OUT: *");
+        transport_->Send("*\r\n");
+    } else {
+        // Challenge after challenge: no answer ends what the server keeps asking.
+        Detail = "the server sent challenge after challenge during the login";
+        log_("IMAP error: " + Detail);
+        Fail(MailFailure::MalformedReply);
     }
 }
 
@@ -347,6 +372,10 @@ void ImapDialogue::TlsEstablished()
 
 void ImapDialogue::Login()
 {
+    if (options_.token) {
+        AuthenticateWithToken();
+        return;
+    }
     if (!Has("LOGINDISABLED")) {
         std::vector<std::string> pieces{"LOGIN "};
         AddAstring(pieces, user_);
@@ -364,6 +393,32 @@ void ImapDialogue::Login()
     }
     SendCommand(ImapStep::LoginSent, {"AUTHENTICATE PLAIN"}, "AUTHENTICATE PLAIN");
     pending_.push_back(Base64Encode(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
+}
+
+void ImapDialogue::AuthenticateWithToken()
+{
+    std::set<std::string> announced;
+    for (const auto& capability : Capabilities)
+        if (capability.starts_with("AUTH="))
+            announced.insert(capability.substr(5));
+    tokenMechanism_ = ChooseTokenMechanism(*options_.token, announced);
+    if (!tokenMechanism_) {
+        MailState = ImapStep::LoginSent;
+        Detail = "the server offers no sign-in with an access token here "
+                 "(AUTH=OAUTHBEARER or AUTH=XOAUTH2)";
+        log_("IMAP error: " + Detail);
+        Fail(MailFailure::Refused);
+        return;
+    }
+    const auto command = "AUTHENTICATE " + std::string(SaslName(*tokenMechanism_));
+    const auto message = SaslInitialResponse(*tokenMechanism_, user_, password_, *options_.token);
+    if (Has("SASL-IR")) {
+        SendCommand(ImapStep::LoginSent, {command + " " + message}, command + " ********");
+        firstMessageSent_ = true;
+        return;
+    }
+    SendCommand(ImapStep::LoginSent, {command}, command);
+    pending_.push_back(message + "\r\n");
 }
 
 void ImapDialogue::Examine()

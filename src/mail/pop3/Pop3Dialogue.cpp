@@ -36,6 +36,11 @@ void Pop3Dialogue::Start(const std::string& user, const std::string& password, b
     MailFailed = false;
     MailBusy = false;
     NegativeReply.clear();
+    Detail.clear();
+    tokenMechanism_.reset();
+    firstMessage_.clear();
+    challengeAnswered_ = false;
+    authCancelled_ = false;
     Failure = MailFailure::None;
     MailState = Pop3Step::NotStarted;
     StatCount = 0;
@@ -105,10 +110,17 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         // Today's servers say "[IN-USE]" (RFC 2449) where older ones said "busy".
         MailBusy = Contains(line, "BUSY") || Contains(line, "[IN-USE]");
         NegativeReply = line;
-        Fail(MailFailure::Refused);
+        const bool tokenRefused = TokenRefusal(line);
+        if (tokenRefused && Detail.empty())
+            Detail = kTokenRefusedWords;
+        Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
     const bool positive = BeginsWith(line, "+OK");
+    if (MailState == Pop3Step::AuthSent && !positive && line.starts_with('+')) {
+        HandleChallenge(line);
+        return;
+    }
     if (MailState == Pop3Step::CapaSent || MailState == Pop3Step::UidlSent ||
         MailState == Pop3Step::ReceivingHeaders) {
         HandleListLine(line, positive);
@@ -134,6 +146,7 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         MailState = Pop3Step::PasswordSent;
         break;
     case Pop3Step::PasswordSent:
+    case Pop3Step::AuthSent:
         Send("STAT", "STAT\r\n");
         MailState = Pop3Step::StatSent;
         break;
@@ -159,14 +172,72 @@ void Pop3Dialogue::SendLogin()
 {
     // Asked once the connection is what the login will use: after STLS, what the server said
     // before the handshake is not to be trusted (RFC 2595).
-    if (extensions_.askCapabilities && MailState != Pop3Step::CapaSent) {
+    if ((extensions_.askCapabilities || extensions_.token) && MailState != Pop3Step::CapaSent) {
         Send("CAPA", "CAPA\r\n");
         MailState = Pop3Step::CapaSent;
         replyAnswered_ = false;
         return;
     }
+    if (extensions_.token) {
+        AuthenticateWithToken();
+        return;
+    }
     Send("USER " + MailUser, "USER " + MailUser + "\r\n");
     MailState = Pop3Step::UserSent;
+}
+
+void Pop3Dialogue::AuthenticateWithToken()
+{
+    MailState = Pop3Step::AuthSent;
+    tokenMechanism_ = ChooseTokenMechanism(*extensions_.token, Capabilities.Sasl);
+    if (!tokenMechanism_) {
+        Detail = "the server offers no sign-in with an access token here (SASL OAUTHBEARER or "
+                 "XOAUTH2 in its answer to CAPA)";
+        log_("POP3 error: " + Detail);
+        Fail(MailFailure::Refused);
+        return;
+    }
+    const auto command = "AUTH " + std::string(SaslName(*tokenMechanism_));
+    auto message =
+        SaslInitialResponse(*tokenMechanism_, MailUser, MailPassword, *extensions_.token);
+    // A command may not exceed 255 octets: a longer first message follows the server's empty
+    // challenge (RFC 5034 4).
+    if (command.size() + 1 + message.size() + 2 <= kMaxAuthCommandLength) {
+        Send(command + " ********", command + " " + message + "\r\n");
+        return;
+    }
+    firstMessage_ = std::move(message);
+    Send(command, command + "\r\n");
+}
+
+void Pop3Dialogue::HandleChallenge(const std::string& line)
+{
+    if (!firstMessage_.empty()) {
+        Send("********", firstMessage_ + "\r\n");
+        firstMessage_.clear();
+    } else if (!challengeAnswered_) {
+        // The token was refused; the challenge tells why, and the answer the mechanism asks for
+        // lets the server end the exchange with its -ERR.
+        challengeAnswered_ = true;
+        Detail = ReadSaslChallenge(line.size() > 2 ? std::string_view(line).substr(2) : "").words;
+        const auto answer = std::string(SaslErrorAnswer(*tokenMechanism_));
+        Send(answer, answer + "\r\n");
+    } else if (!authCancelled_) {
+        authCancelled_ = true;
+        Send("*", "*\r\n");
+    } else {
+        Detail = "the server sent challenge after challenge during the sign-in";
+        log_("POP3 error: " + Detail);
+        Fail(MailFailure::MalformedReply);
+    }
+}
+
+bool Pop3Dialogue::TokenRefusal(const std::string& line) const
+{
+    // A fresh token may pass where this one did not; a locked mailbox or a server in trouble
+    // (RFC 3206) would refuse it all the same.
+    return MailState == Pop3Step::AuthSent && tokenMechanism_ && !MailBusy &&
+           !Contains(line, "[SYS/");
 }
 
 void Pop3Dialogue::ConnectionClosed()
