@@ -1,15 +1,15 @@
-#include "servers/HostileServer.h"
+#include "servers/ScriptProcess.h"
 
 #include <QDeadlineTimer>
 
 namespace vorlane::test {
 
-HostileServer::HostileServer(const std::string& mode)
+ScriptProcess::ScriptProcess(const QString& script, const QStringList& arguments)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(VORLANE_TEST_SERVERS "/scripts/hostile_pop3.py"),
-                    QString::fromStdString(mode)});
+                   QStringList{QStringLiteral(VORLANE_TEST_SERVERS "/scripts/") + script} +
+                       arguments);
     if (!process_.waitForStarted(10000))
         return;
     const QDeadlineTimer deadline(10000);
@@ -19,11 +19,11 @@ HostileServer::HostileServer(const std::string& mode)
     port_ = QString::fromLatin1(process_.readLine()).trimmed().toInt();
 }
 
-HostileServer::~HostileServer()
+ScriptProcess::~ScriptProcess()
 {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.kill(); // the server started here, ended by its own process id
+    process_.kill(); // the peer started here, ended by its own process id
     process_.waitForFinished(5000);
 }
 
