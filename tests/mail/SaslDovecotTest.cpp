@@ -1,7 +1,7 @@
 // The IMAP and POP3 dialogues signing in with OAuth 2.0 access tokens against a real Dovecot,
 // whose oauth2 passdb asks the tests' own authorization server about each token: XOAUTH2 and
 // OAUTHBEARER, plain and over TLS, a refused token and the login again with a refreshed one.
-#include "BlockingMailConnection.h"
+#include "LoopbackMailConnection.h"
 #include "servers/AuthorizationServer.h"
 #include "servers/Dovecot.h"
 #include "servers/TestCertificates.h"
@@ -13,8 +13,8 @@ namespace vorlane {
 namespace {
 
 using test::AuthorizationServer;
-using test::BlockingMailConnection;
 using test::Dovecot;
+using test::LoopbackMailConnection;
 using test::TestCertificates;
 
 enum class Protocol
@@ -74,7 +74,7 @@ protected:
                  std::optional<SaslMechanism> mechanism, const std::string& from = {})
     {
         Outcome outcome;
-        BlockingMailConnection connection(PortOf(protocol, tls), tls == Tls::Implicit,
+        LoopbackMailConnection connection(PortOf(protocol, tls), tls == Tls::Implicit,
                                           certificates->Authority(), from);
         const auto log = [&](const std::string& line) { outcome.log.push_back(line); };
         const TokenSignIn signIn{mechanism, "localhost", PortOf(protocol, tls)};
