@@ -2,6 +2,7 @@
 
 #include "util/AsciiCase.h"
 #include "util/Base64.h"
+#include "util/PrintableText.h"
 
 #include <cstdint>
 #include <map>
@@ -11,8 +12,6 @@ namespace vorlane {
 namespace {
 
 constexpr char kSeparator = '\x01';
-// What a status or scope keeps for the report: the server chooses them, not their length.
-constexpr std::size_t kMaxWordLength = 200;
 constexpr int kMaxJsonDepth = 16;
 
 // The top-level members of a JSON object (RFC 8259) whose values are strings, numbers or
@@ -190,19 +189,6 @@ private:
     std::size_t at_ = 0;
 };
 
-// What of a server's word goes into a report: printable ASCII, cut short.
-std::string Printable(std::string_view word)
-{
-    std::string kept;
-    for (const char c : word) {
-        if (kept.size() >= kMaxWordLength)
-            break;
-        if (c >= 0x20 && c < 0x7f)
-            kept += c;
-    }
-    return kept;
-}
-
 // A SASL name in OAUTHBEARER's GS2 header: "," and "=" written as =2C and =3D (RFC 5801).
 std::string SaslNameText(std::string_view user)
 {
@@ -307,9 +293,9 @@ SaslRefusal ReadSaslChallenge(std::string_view base64)
         return refusal;
     }
     if (const auto status = members->find("status"); status != members->end())
-        refusal.status = Printable(status->second);
+        refusal.status = PrintableWords(status->second);
     if (const auto scope = members->find("scope"); scope != members->end())
-        refusal.scope = Printable(scope->second);
+        refusal.scope = PrintableWords(scope->second);
     if (!refusal.status.empty())
         refusal.words += ": " + refusal.status + std::string(StatusMeaning(refusal.status));
     if (!refusal.scope.empty())

@@ -242,6 +242,13 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(200, {})
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that went away early is no news; the tests read /control/log
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--user", default="joe")
@@ -250,8 +257,7 @@ def main():
     parser.add_argument("--lifetime", type=int, default=3600)
     args = parser.parse_args()
     Handler.state = State(args)
-    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", 0), Handler)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
