@@ -4,6 +4,8 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <cstdint>
 
 namespace vorlane {
 
@@ -50,7 +52,8 @@ void TokenEndpoint::Post(const OAuthEndpoints& endpoints, QUrlQuery form,
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(static_cast<int>(timeLimit.count()));
+    // Zero would mean no limit at all.
+    request.setTransferTimeout(static_cast<int>(std::max<std::int64_t>(timeLimit.count(), 1)));
     // Form encoding: "+" and "&" in a token or code must not change its meaning.
     auto body = form.toString(QUrl::FullyEncoded).toLatin1();
     body.replace('+', "%2B");

@@ -21,6 +21,8 @@ struct TokenReply
 
     Outcome Result = Outcome::Failed;
     std::string AccessToken;
+    // AccessToken holds a password instead: an online account that signs in with one.
+    bool IsPassword = false;
     std::string RefreshToken; // only where the provider issued a new one
     // How long the access token lives from its arrival; zero where the source does not say.
     std::chrono::seconds ExpiresIn{0};

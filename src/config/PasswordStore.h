@@ -1,16 +1,27 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vorlane {
 
-// What an entry's password is kept under in the desktop's keyring: its user name and host.
+// What the keyring keeps for an entry: its password, or the refresh token of its sign-in in the
+// browser (never written to the settings file).
+enum class SecretKind
+{
+    Password,
+    RefreshToken,
+};
+
+// What an entry's secret is kept under in the desktop's keyring: its user name and host, and
+// which of its secrets it is.
 struct PasswordKey
 {
     std::string UserName;
     std::string Host;
+    SecretKind Kind = SecretKind::Password;
 
     bool operator==(const PasswordKey&) const = default;
 };
@@ -47,6 +58,10 @@ public:
     virtual KeyringResult Write(const PasswordKey& key, const std::string& password,
                                 std::chrono::milliseconds timeLimit) = 0;
     virtual KeyringResult Remove(const PasswordKey& key, std::chrono::milliseconds timeLimit) = 0;
+    // Read, answered through `done` instead of waiting: for a request that others wait for in
+    // turn, which must not hang on a nested wait of its own. Here: Read, answered at once.
+    virtual void ReadLater(const PasswordKey& key, std::chrono::milliseconds timeLimit,
+                           std::function<void(const KeyringResult& result)> done);
 
     // Whether a keyring answers at all: asked for a key that is never written, it tells that it
     // holds nothing there. Never unlocks anything.
@@ -63,9 +78,10 @@ public:
     KeyringResult Remove(const PasswordKey& key, std::chrono::milliseconds timeLimit) override;
 };
 
-// The sentence of a poll's report when the password could not be had from the keyring, and what
-// its time-out says.
-std::string KeyringFailureSentence(const KeyringResult& result);
+// The sentence of a poll's report when the password (or the sign-in's refresh token) could not be
+// had from the keyring, and what its time-out says.
+std::string KeyringFailureSentence(const KeyringResult& result,
+                                   SecretKind kind = SecretKind::Password);
 inline constexpr std::string_view kKeyringTimeOutPhrase = " reading the password from the keyring.";
 
 } // namespace vorlane

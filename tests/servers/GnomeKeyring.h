@@ -41,3 +41,11 @@ private:
 };
 
 } // namespace vorlane::test
+
+// Skips the test, saying why, where gnome-keyring cannot serve.
+#define REQUIRE_KEYRING()                                                                          \
+    do {                                                                                           \
+        std::string why;                                                                           \
+        if (!::vorlane::test::GnomeKeyring::Available(why))                                        \
+            GTEST_SKIP() << why;                                                                   \
+    } while (false)

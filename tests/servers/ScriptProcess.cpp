@@ -16,7 +16,7 @@ ScriptProcess::ScriptProcess(const QString& script, const QStringList& arguments
     while (!process_.canReadLine() && !deadline.hasExpired() &&
            process_.state() == QProcess::Running)
         process_.waitForReadyRead(100);
-    port_ = QString::fromLatin1(process_.readLine()).trimmed().toInt();
+    firstLine_ = QString::fromLatin1(process_.readLine()).trimmed();
 }
 
 ScriptProcess::~ScriptProcess()

@@ -5,8 +5,8 @@
 
 namespace vorlane::test {
 
-// A test peer written in Python (servers/scripts/), in a process of its own that prints the port
-// it listens on first. Ended, by its process id, when the object goes.
+// A test peer written in Python (servers/scripts/), in a process of its own that prints one line
+// once it serves (a server its port). Ended, by its process id, when the object goes.
 class ScriptProcess
 {
 public:
@@ -15,12 +15,14 @@ public:
     ScriptProcess(const ScriptProcess&) = delete;
     ScriptProcess& operator=(const ScriptProcess&) = delete;
 
-    // 0 when the peer did not start.
-    int Port() const { return port_; }
+    // What it printed first; empty when it did not start.
+    const QString& FirstLine() const { return firstLine_; }
+    // The first line as a port; 0 when the peer did not start.
+    int Port() const { return firstLine_.toInt(); }
 
 private:
     QProcess process_;
-    int port_ = 0;
+    QString firstLine_;
 };
 
 } // namespace vorlane::test
