@@ -3,10 +3,10 @@
 // online accounts' stand-in.
 #include "auth/AccessTokens.h"
 
+#include "SharedKeyring.h"
 #include "auth/OnlineAccounts.h"
 #include "net/KeychainPasswordStore.h"
 #include "servers/AuthorizationServer.h"
-#include "servers/GnomeKeyring.h"
 #include "servers/OnlineAccountsStandIn.h"
 
 #include <QSignalSpy>
@@ -18,8 +18,8 @@ namespace vorlane {
 namespace {
 
 using test::AuthorizationServer;
-using test::GnomeKeyring;
 using test::OnlineAccountsStandIn;
+using test::SharedKeyring;
 using Kind = SignInSecret::Kind;
 
 constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(20);
@@ -49,19 +49,10 @@ TokenReply Granted(const AuthorizationServer::Tokens& tokens, int lifetime = 360
 class AccessTokensTest : public ::testing::Test
 {
 protected:
-    // One keyring for all: the keyring library keeps its connection to the first it met.
-    static void SetUpTestSuite()
-    {
-        std::string why;
-        if (GnomeKeyring::Available(why))
-            keyring = std::make_unique<GnomeKeyring>();
-    }
-    static void TearDownTestSuite() { keyring.reset(); }
-
     void SetUp() override
     {
         REQUIRE_KEYRING();
-        ASSERT_TRUE(keyring && keyring->Running());
+        ASSERT_TRUE(SharedKeyring::Get() && SharedKeyring::Get()->Running());
         server = std::make_unique<AuthorizationServer>("joe");
         ASSERT_NE(server->Port(), 0);
         tokens = std::make_unique<AccessTokens>(&store);
@@ -71,10 +62,9 @@ protected:
 
     std::string KeptRefreshToken() const
     {
-        return keyring->Lookup("Vorlane", "oauth2-refresh-token:joe@127.0.0.1");
+        return SharedKeyring::Get()->Lookup("Vorlane", "oauth2-refresh-token:joe@127.0.0.1");
     }
 
-    static inline std::unique_ptr<GnomeKeyring> keyring;
     KeychainPasswordStore store;
     std::unique_ptr<AuthorizationServer> server;
     std::unique_ptr<AccessTokens> tokens;

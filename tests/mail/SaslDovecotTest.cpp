@@ -1,10 +1,7 @@
 // The IMAP and POP3 dialogues signing in with OAuth 2.0 access tokens against a real Dovecot,
 // whose oauth2 passdb asks the tests' own authorization server about each token: XOAUTH2 and
 // OAUTHBEARER, plain and over TLS, a refused token and the login again with a refreshed one.
-#include "LoopbackMailConnection.h"
-#include "servers/AuthorizationServer.h"
-#include "servers/Dovecot.h"
-#include "servers/TestCertificates.h"
+#include "OAuthDovecot.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,107 +10,32 @@ namespace vorlane {
 namespace {
 
 using test::AuthorizationServer;
-using test::Dovecot;
-using test::LoopbackMailConnection;
-using test::TestCertificates;
-
-enum class Protocol
-{
-    Imap,
-    Pop3,
-};
-
-enum class Tls
-{
-    None,
-    Upgrade, // STARTTLS or STLS
-    Implicit,
-};
-
-// What one poll with a token ended with.
-struct Outcome
-{
-    bool finished = false;
-    MailFailure failure = MailFailure::None;
-    std::string detail;
-    std::string negativeReply;
-    int count = 0;
-    bool encrypted = false;
-    std::vector<std::string> log;
-};
+using test::OAuthDovecot;
+using test::Protocol;
+using test::Tls;
+using test::TokenPollOutcome;
 
 class SaslDovecot : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        REQUIRE_DOVECOT();
         std::string why;
-        if (!TestCertificates::Available(why))
+        if (!OAuthDovecot::Available(why))
             GTEST_SKIP() << why;
-        authorization = std::make_unique<AuthorizationServer>("joe");
-        ASSERT_NE(authorization->Port(), 0) << "the authorization server did not start";
-        certificates = std::make_unique<TestCertificates>();
-        server = std::make_unique<Dovecot>();
-        server->EnableTls(certificates->Good(), TestCertificates::KeyOf(certificates->Good()));
-        server->EnableOAuth(authorization->Url("/introspect"));
-        server->AddUser("joe", "not-the-token");
-        server->AddMessage("joe", "Ann <ann@example.org>", "Hello");
-        server->AddMessage("joe", "Bob <bob@example.org>", "Again");
-        server->Start();
+        peers = std::make_unique<OAuthDovecot>();
+        ASSERT_NE(peers->authorization.Port(), 0) << "the authorization server did not start";
+        authorization = &peers->authorization;
     }
 
-    int PortOf(Protocol protocol, Tls tls) const
+    TokenPollOutcome Poll(Protocol protocol, Tls tls, const std::string& token,
+                          std::optional<SaslMechanism> mechanism, const std::string& from = {})
     {
-        if (protocol == Protocol::Imap)
-            return tls == Tls::Implicit ? server->ImapTlsPort() : server->ImapPort();
-        return tls == Tls::Implicit ? server->TlsPort() : server->Port();
+        return peers->Poll(protocol, tls, token, mechanism, from);
     }
 
-    Outcome Poll(Protocol protocol, Tls tls, const std::string& token,
-                 std::optional<SaslMechanism> mechanism, const std::string& from = {})
-    {
-        Outcome outcome;
-        LoopbackMailConnection connection(PortOf(protocol, tls), tls == Tls::Implicit,
-                                          certificates->Authority(), from);
-        const auto log = [&](const std::string& line) { outcome.log.push_back(line); };
-        const TokenSignIn signIn{mechanism, "localhost", PortOf(protocol, tls)};
-        MailMessageList messages;
-        if (protocol == Protocol::Imap) {
-            ImapDialogue dialogue(connection, log);
-            ImapOptions options;
-            options.useStartTls = tls == Tls::Upgrade;
-            options.token = signIn;
-            dialogue.Start("joe", token, "INBOX", messages, options);
-            dialogue.MailState = ImapStep::Connected;
-            connection.Run(dialogue);
-            outcome.finished = dialogue.MailState == ImapStep::Finished && !dialogue.MailFailed;
-            outcome.failure = dialogue.Failure;
-            outcome.detail = dialogue.Detail;
-            outcome.negativeReply = dialogue.NegativeReply;
-            outcome.count = dialogue.UnseenCount();
-        } else {
-            Pop3Dialogue dialogue(connection, log);
-            Pop3Extensions extensions;
-            extensions.token = signIn;
-            dialogue.Start("joe", token, false, messages, tls == Tls::Upgrade, extensions);
-            dialogue.MailState = Pop3Step::Connected;
-            connection.Run(dialogue);
-            outcome.finished = dialogue.MailState == Pop3Step::Finished && !dialogue.MailFailed;
-            outcome.failure = dialogue.Failure;
-            outcome.detail = dialogue.Detail;
-            outcome.negativeReply = dialogue.NegativeReply;
-            outcome.count = dialogue.StatCount;
-        }
-        outcome.encrypted = connection.Encrypted();
-        for (const auto& line : outcome.log)
-            EXPECT_EQ(line.find(token), std::string::npos) << "the token in the log: " << line;
-        return outcome;
-    }
-
-    std::unique_ptr<AuthorizationServer> authorization;
-    std::unique_ptr<TestCertificates> certificates;
-    std::unique_ptr<Dovecot> server;
+    std::unique_ptr<OAuthDovecot> peers;
+    AuthorizationServer* authorization = nullptr;
 };
 
 TEST_F(SaslDovecot, SignsInWithXOAuth2AndOAuthBearerOverImapAndPop3PlainAndTls)
@@ -137,11 +59,11 @@ TEST_F(SaslDovecot, SignsInWithXOAuth2AndOAuthBearerOverImapAndPop3PlainAndTls)
         const auto outcome = Poll(c.protocol, c.tls, token, c.mechanism);
         EXPECT_TRUE(outcome.finished)
             << c.name << ": " << outcome.negativeReply << " " << outcome.detail << "\n"
-            << server->LogText();
+            << peers->server.LogText();
         EXPECT_EQ(outcome.count, 2) << c.name;
         EXPECT_EQ(outcome.encrypted, c.tls != Tls::None) << c.name;
     }
-    const auto log = server->LogText();
+    const auto log = peers->server.LogText();
     EXPECT_NE(log.find("method=XOAUTH2"), std::string::npos) << log;
     EXPECT_NE(log.find("method=OAUTHBEARER"), std::string::npos) << log;
 }
