@@ -31,6 +31,9 @@ std::string DurationWords(std::chrono::milliseconds duration)
     return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+// How long the browser is given to read the answer page.
+constexpr std::chrono::milliseconds kAnswerTime = std::chrono::seconds(5);
+
 } // namespace
 
 BrowserSignIn::BrowserSignIn(QObject* parent) : QObject(parent)
@@ -92,8 +95,8 @@ QUrl BrowserSignIn::Start(const OAuthEndpoints& endpoints, bool openBrowser)
 
     running_ = true;
     waitTimer_.start(waitLimit_);
-    if (openBrowser)
-        QDesktopServices::openUrl(url); // where none opens, the address is shown all the same
+    // Where none opens, the address is shown all the same.
+    browserOpened_ = openBrowser && QDesktopServices::openUrl(url);
     return url;
 }
 
@@ -155,9 +158,10 @@ void BrowserSignIn::StopListening()
 {
     if (!listener_)
         return;
+    // No further connection; the browser's request that brought the redirect is still being
+    // answered, by a socket that goes with the listener: it goes a little later.
     listener_->close();
-    // Still answering the browser's request that brought the redirect.
-    listener_->deleteLater();
+    QTimer::singleShot(kAnswerTime, listener_.data(), &QObject::deleteLater);
     listener_ = nullptr;
 }
 

@@ -46,6 +46,8 @@ public:
     // Ends a sign-in that waits: finished tells it was cancelled.
     void Cancel();
     bool Running() const { return running_; }
+    // The system browser took the address (false: it is only shown, for the user to open).
+    bool BrowserOpened() const { return browserOpened_; }
     // Handles events until the sign-in has ended; its result.
     TokenReply Wait();
     // For tests: a shorter wait for the redirect.
@@ -68,6 +70,7 @@ private:
     QTimer waitTimer_;
     std::chrono::milliseconds waitLimit_ = kWaitLimit;
     bool running_ = false;
+    bool browserOpened_ = false;
     TokenReply result_;
 };
 
