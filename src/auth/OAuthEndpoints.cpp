@@ -35,7 +35,7 @@ const OAuthPreset kMicrosoft{
     VORLANE_MICROSOFT_CLIENT_ID,
     "",
     "Register an application in the Microsoft Entra admin center (App registrations) as a "
-    "public client with the redirect URI http://localhost and the IMAP and POP permissions."};
+    "public client with the redirect URI http://127.0.0.1 and the IMAP and POP permissions."};
 
 const OAuthPreset kCustom{OAuthProvider::Custom,
                           "Other provider",
