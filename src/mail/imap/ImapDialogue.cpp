@@ -2,6 +2,7 @@
 
 #include "mail/HeaderCache.h"
 #include "mail/HeaderLineReader.h"
+#include "mail/imap/ImapCommandText.h"
 #include "util/AsciiCase.h"
 #include "util/Base64.h"
 
@@ -11,59 +12,6 @@
 namespace vorlane {
 
 namespace {
-
-// Characters an astring may hold without quotes: what no server takes for anything else.
-bool IsPlainChar(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7f)
-        return false;
-    return std::string_view("(){%*\"\\]").find(c) == std::string_view::npos;
-}
-
-// Adds the value to the command's pieces as an atom, a quoted string or, for bytes no quoted
-// string may hold, a literal.
-void AddAstring(std::vector<std::string>& pieces, const std::string& value)
-{
-    if (!value.empty() && std::all_of(value.begin(), value.end(), IsPlainChar)) {
-        pieces.back() += value;
-        return;
-    }
-    const bool quotable = std::all_of(value.begin(), value.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte != 0 && byte != '\r' && byte != '\n' && byte < 0x80;
-    });
-    if (!quotable) {
-        pieces.push_back(value);
-        pieces.emplace_back();
-        return;
-    }
-    auto& text = pieces.back();
-    text += '"';
-    for (const char c : value) {
-        if (c == '"' || c == '\\')
-            text += '\\';
-        text += c;
-    }
-    text += '"';
-}
-
-std::string UidSet(const std::vector<std::uint32_t>& uids)
-{
-    std::string set;
-    for (std::size_t i = 0; i < uids.size();) {
-        std::size_t j = i;
-        while (j + 1 < uids.size() && uids[j + 1] == uids[j] + 1)
-            ++j;
-        if (!set.empty())
-            set += ',';
-        set += std::to_string(uids[i]);
-        if (j > i)
-            set += ':' + std::to_string(uids[j]);
-        i = j + 1;
-    }
-    return set;
-}
 
 // A message's UID (nz-number), or 0 for anything else.
 std::uint32_t Uid(const ImapValue& value)
@@ -240,10 +188,10 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
         NegativeReply = response.raw;
         // A NO to the token is worth one more try with a fresh one; a BAD, or a server that is
         // unavailable, is not.
-        const bool tokenRefused = MailState == ImapStep::LoginSent && tokenMechanism_ &&
+        const bool tokenRefused = MailState == ImapStep::LoginSent && token_.Active() &&
                                   response.name == "NO" && response.code != "UNAVAILABLE";
-        if (tokenRefused && Detail.empty())
-            Detail = kTokenRefusedWords;
+        if (tokenRefused)
+            Detail = token_.RefusalWords();
         Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
@@ -282,10 +230,6 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
 void ImapDialogue::HandleContinuation(const ImapResponse& response)
 {
     if (!pending_.empty()) {
-        if (tokenMechanism_ && MailState == ImapStep::LoginSent) {
-            log_("IMAP OUT: ********");
-            firstMessageSent_ = true;
-        }
         transport_->Send(pending_.front());
         pending_.pop_front();
     } else if (MailState == ImapStep::LoginSent) {
@@ -299,25 +243,29 @@ void ImapDialogue::HandleContinuation(const ImapResponse& response)
 
 void ImapDialogue::HandleLoginChallenge(const ImapResponse& response)
 {
-    if (tokenMechanism_ && firstMessageSent_ && !challengeAnswered_) {
-        // The token was refused; the challenge tells why, and the answer the mechanism asks for
-        // lets the server end the exchange with its NO.
-        challengeAnswered_ = true;
-        Detail = ReadSaslChallenge(response.text).words;
-        const auto answer = std::string(SaslErrorAnswer(*tokenMechanism_));
-        log_("IMAP OUT: " + answer);
-        transport_->Send(answer + "\r\n");
+    if (token_.Active()) {
+        const auto reply = token_.Challenge(response.text);
+        if (reply.Next == TokenExchange::Step::GiveUp) {
+            GiveUpLogin();
+            return;
+        }
+        log_("IMAP OUT: " + (reply.Secret ? std::string("********") : reply.Text));
+        transport_->Send(reply.Text + "\r\n");
     } else if (!loginCancelled_) {
         // A challenge after the credentials went out: cancelled, the server then refuses.
         loginCancelled_ = true;
         log_("IMAP OUT: *");
         transport_->Send("*\r\n");
     } else {
-        // Challenge after challenge: no answer ends what the server keeps asking.
-        Detail = "the server sent challenge after challenge during the login";
-        log_("IMAP error: " + Detail);
-        Fail(MailFailure::MalformedReply);
+        GiveUpLogin();
     }
+}
+
+void ImapDialogue::GiveUpLogin()
+{
+    Detail = "the server sent challenge after challenge during the login";
+    log_("IMAP error: " + Detail);
+    Fail(MailFailure::MalformedReply);
 }
 
 void ImapDialogue::SendCommand(ImapStep step, const std::vector<std::string>& pieces,
@@ -401,8 +349,7 @@ void ImapDialogue::AuthenticateWithToken()
     for (const auto& capability : Capabilities)
         if (capability.starts_with("AUTH="))
             announced.insert(capability.substr(5));
-    tokenMechanism_ = ChooseTokenMechanism(*options_.token, announced);
-    if (!tokenMechanism_) {
+    if (!token_.Begin(*options_.token, announced, user_, password_)) {
         MailState = ImapStep::LoginSent;
         Detail = "the server offers no sign-in with an access token here "
                  "(AUTH=OAUTHBEARER or AUTH=XOAUTH2)";
@@ -410,15 +357,12 @@ void ImapDialogue::AuthenticateWithToken()
         Fail(MailFailure::Refused);
         return;
     }
-    const auto command = "AUTHENTICATE " + std::string(SaslName(*tokenMechanism_));
-    const auto message = SaslInitialResponse(*tokenMechanism_, user_, password_, *options_.token);
-    if (Has("SASL-IR")) {
-        SendCommand(ImapStep::LoginSent, {command + " " + message}, command + " ********");
-        firstMessageSent_ = true;
-        return;
-    }
-    SendCommand(ImapStep::LoginSent, {command}, command);
-    pending_.push_back(message + "\r\n");
+    const auto command = "AUTHENTICATE " + std::string(token_.Name());
+    if (Has("SASL-IR"))
+        SendCommand(ImapStep::LoginSent, {command + " " + token_.TakeFirstMessage()},
+                    command + " ********");
+    else
+        SendCommand(ImapStep::LoginSent, {command}, command);
 }
 
 void ImapDialogue::Examine()

@@ -3,6 +3,7 @@
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/Sasl.h"
+#include "mail/TokenExchange.h"
 #include "mail/imap/ImapResponseParser.h"
 #include "mail/imap/ImapStep.h"
 
@@ -110,6 +111,8 @@ private:
     void HandleUntagged(const ImapResponse& response);
     void HandleTagged(const ImapResponse& response);
     void HandleContinuation(const ImapResponse& response);
+    // Challenge after challenge: no answer ends what the server keeps asking.
+    void GiveUpLogin();
     void HandleFetch(const ImapResponse& response);
     void ReadCapabilities(std::string_view words);
     bool Has(const std::string& capability) const { return Capabilities.count(capability) > 0; }
@@ -142,11 +145,9 @@ private:
     std::string tag_;
     // What goes out after each continuation request of the command in progress.
     std::deque<std::string> pending_;
-    // The token mechanism in use, whether its first message went out, and how its error
-    // challenge was answered; a login is cancelled at most once.
-    std::optional<SaslMechanism> tokenMechanism_;
-    bool firstMessageSent_ = false;
-    bool challengeAnswered_ = false;
+    // The sign-in with a token, when the options ask for it; a password login is cancelled at
+    // most once.
+    TokenExchange token_;
     bool loginCancelled_ = false;
     bool tlsDone_ = false;
     bool idleAccepted_ = false;

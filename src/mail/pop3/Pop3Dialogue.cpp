@@ -37,10 +37,7 @@ void Pop3Dialogue::Start(const std::string& user, const std::string& password, b
     MailBusy = false;
     NegativeReply.clear();
     Detail.clear();
-    tokenMechanism_.reset();
-    firstMessage_.clear();
-    challengeAnswered_ = false;
-    authCancelled_ = false;
+    token_ = {};
     Failure = MailFailure::None;
     MailState = Pop3Step::NotStarted;
     StatCount = 0;
@@ -111,8 +108,8 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         MailBusy = Contains(line, "BUSY") || Contains(line, "[IN-USE]");
         NegativeReply = line;
         const bool tokenRefused = TokenRefusal(line);
-        if (tokenRefused && Detail.empty())
-            Detail = kTokenRefusedWords;
+        if (tokenRefused)
+            Detail = token_.RefusalWords();
         Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
@@ -189,54 +186,39 @@ void Pop3Dialogue::SendLogin()
 void Pop3Dialogue::AuthenticateWithToken()
 {
     MailState = Pop3Step::AuthSent;
-    tokenMechanism_ = ChooseTokenMechanism(*extensions_.token, Capabilities.Sasl);
-    if (!tokenMechanism_) {
+    if (!token_.Begin(*extensions_.token, Capabilities.Sasl, MailUser, MailPassword)) {
         Detail = "the server offers no sign-in with an access token here (SASL OAUTHBEARER or "
                  "XOAUTH2 in its answer to CAPA)";
         log_("POP3 error: " + Detail);
         Fail(MailFailure::Refused);
         return;
     }
-    const auto command = "AUTH " + std::string(SaslName(*tokenMechanism_));
-    auto message =
-        SaslInitialResponse(*tokenMechanism_, MailUser, MailPassword, *extensions_.token);
+    const auto command = "AUTH " + std::string(token_.Name());
     // A command may not exceed 255 octets: a longer first message follows the server's empty
     // challenge (RFC 5034 4).
-    if (command.size() + 1 + message.size() + 2 <= kMaxAuthCommandLength) {
-        Send(command + " ********", command + " " + message + "\r\n");
-        return;
-    }
-    firstMessage_ = std::move(message);
-    Send(command, command + "\r\n");
+    if (command.size() + 1 + token_.FirstMessageLength() + 2 <= kMaxAuthCommandLength)
+        Send(command + " ********", command + " " + token_.TakeFirstMessage() + "\r\n");
+    else
+        Send(command, command + "\r\n");
 }
 
 void Pop3Dialogue::HandleChallenge(const std::string& line)
 {
-    if (!firstMessage_.empty()) {
-        Send("********", firstMessage_ + "\r\n");
-        firstMessage_.clear();
-    } else if (!challengeAnswered_) {
-        // The token was refused; the challenge tells why, and the answer the mechanism asks for
-        // lets the server end the exchange with its -ERR.
-        challengeAnswered_ = true;
-        Detail = ReadSaslChallenge(line.size() > 2 ? std::string_view(line).substr(2) : "").words;
-        const auto answer = std::string(SaslErrorAnswer(*tokenMechanism_));
-        Send(answer, answer + "\r\n");
-    } else if (!authCancelled_) {
-        authCancelled_ = true;
-        Send("*", "*\r\n");
-    } else {
+    const auto reply = token_.Challenge(line.size() > 2 ? std::string_view(line).substr(2) : "");
+    if (reply.Next == TokenExchange::Step::GiveUp) {
         Detail = "the server sent challenge after challenge during the sign-in";
         log_("POP3 error: " + Detail);
         Fail(MailFailure::MalformedReply);
+        return;
     }
+    Send(reply.Secret ? "********" : reply.Text, reply.Text + "\r\n");
 }
 
 bool Pop3Dialogue::TokenRefusal(const std::string& line) const
 {
     // A fresh token may pass where this one did not; a locked mailbox or a server in trouble
     // (RFC 3206) would refuse it all the same.
-    return MailState == Pop3Step::AuthSent && tokenMechanism_ && !MailBusy &&
+    return MailState == Pop3Step::AuthSent && token_.Active() && !MailBusy &&
            !Contains(line, "[SYS/");
 }
 

@@ -3,6 +3,7 @@
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/Sasl.h"
+#include "mail/TokenExchange.h"
 #include "mail/pop3/Pop3Capabilities.h"
 #include "mail/pop3/Pop3HeaderRequests.h"
 #include "mail/pop3/Pop3Step.h"
@@ -149,12 +150,8 @@ private:
     std::function<void(const std::string&)> log_;
     bool displayHeaders_ = false;
     bool useStls_ = false;
-    // The token mechanism in use, the first message when it waits for the server's empty
-    // challenge, and how the exchange went on; AUTH is cancelled at most once.
-    std::optional<SaslMechanism> tokenMechanism_;
-    std::string firstMessage_;
-    bool challengeAnswered_ = false;
-    bool authCancelled_ = false;
+    // The sign-in with a token, when the extensions ask for it.
+    TokenExchange token_;
     // The last line ended with a CR at the very end of a read: an LF that opens the next read
     // belongs to that line end.
     bool lfMayFollow_ = false;
