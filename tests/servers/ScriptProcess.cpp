@@ -1,12 +1,16 @@
 #include "servers/ScriptProcess.h"
 
 #include <QDeadlineTimer>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace vorlane::test {
 
 ScriptProcess::ScriptProcess(const QString& script, const QStringList& arguments)
 {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Ends with the test, should the test end without its destructors (a crash, a time-out).
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_.start(QStringLiteral("/usr/bin/python3"),
                    QStringList{QStringLiteral(VORLANE_TEST_SERVERS "/scripts/") + script} +
                        arguments);
