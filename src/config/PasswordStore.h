@@ -3,6 +3,7 @@
 #include "mail/MailboxEntry.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ public:
     virtual KeyringResult Write(const PasswordKey& key, const std::string& password,
                                 std::chrono::milliseconds timeLimit) = 0;
     virtual KeyringResult Remove(const PasswordKey& key, std::chrono::milliseconds timeLimit) = 0;
+    // Read, answered through `done` instead of waiting: for a request that others wait for in
+    // turn, which must not hang on a nested wait of its own. Here: Read, answered at once.
+    virtual void ReadLater(const PasswordKey& key, std::chrono::milliseconds timeLimit,
+                           std::function<void(const KeyringResult& result)> done);
 
     // Whether a keyring answers at all: asked for a key that is never written, it tells that it
     // holds nothing there. Never unlocks anything.
@@ -60,9 +65,10 @@ public:
     KeyringResult Remove(const PasswordKey& key, std::chrono::milliseconds timeLimit) override;
 };
 
-// The sentence of a poll's report when the password could not be had from the keyring, and what
-// its time-out says.
-std::string KeyringFailureSentence(const KeyringResult& result);
+// The sentence of a poll's report when the password (or the sign-in's refresh token) could not be
+// had from the keyring, and what its time-out says.
+std::string KeyringFailureSentence(const KeyringResult& result,
+                                   SecretKind kind = SecretKind::Password);
 inline constexpr std::string_view kKeyringTimeOutPhrase = " reading the password from the keyring.";
 
 } // namespace vorlane

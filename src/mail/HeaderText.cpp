@@ -65,7 +65,7 @@ std::size_t ReadEncodedWord(std::string_view text, Piece& word)
         encoded.find_first_of(" \t?") != std::string_view::npos)
         return 0;
     const char encoding = AsciiUpper(text[charsetEnd + 1]);
-    const auto bytes = encoding == 'B'   ? DecodeBase64(encoded)
+    const auto bytes = encoding == 'B'   ? Base64Decode(encoded)
                        : encoding == 'Q' ? DecodeQ(encoded)
                                          : std::nullopt;
     if (!bytes)

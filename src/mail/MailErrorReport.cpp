@@ -36,6 +36,8 @@ const char* TimeOutPhrase(Pop3Step step)
         return " waiting for the CAPA response.";
     case Pop3Step::UidlSent:
         return " waiting for the UIDL response.";
+    case Pop3Step::AuthSent:
+        return " waiting for the sign-in OK response.";
     case Pop3Step::NotStarted:
     case Pop3Step::Finished:
         break;
@@ -62,6 +64,8 @@ const char* RefusalSentence(Pop3Step step)
         return "The mail server did not honur my quit message.";
     case Pop3Step::StlsSent:
         return "The mail server does not offer a secure connection (STLS).";
+    case Pop3Step::AuthSent:
+        return "The mail server refused the sign-in.";
     case Pop3Step::NotStarted:
     case Pop3Step::ReceivingHeaders:
     case Pop3Step::Finished:
@@ -171,6 +175,8 @@ template <typename Step> std::string FailureSentence(MailFailure failure, Step s
     case MailFailure::MalformedReply:
         return std::string("The mail server sent a reply that breaks the protocol while") +
                TimeOutPhrase(step);
+    case MailFailure::TokenRefused:
+        return "The mail server refused the sign-in with the access token.";
     case MailFailure::None:
     case MailFailure::Refused:
         break;

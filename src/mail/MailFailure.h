@@ -14,6 +14,9 @@ enum class MailFailure
     InvalidStat,    // the STAT reply holds no valid count and size
     ClosedByServer, // the server closed the connection before the dialogue ended
     MalformedReply, // a reply that breaks the protocol's syntax
+    // The server refused the sign-in with an access token: a fresh token may pass where this
+    // one did not, so the poll may refresh it and try once more.
+    TokenRefused,
 };
 
 } // namespace vorlane

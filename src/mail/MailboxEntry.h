@@ -35,11 +35,21 @@ std::optional<MailProtocol> ParseProtocol(std::string_view name);
 // IMAP.
 int DefaultMailPort(int security, MailProtocol protocol = MailProtocol::Pop3);
 
-// What an entry's password is kept under in the desktop's keyring: its user name and host.
+// What the keyring keeps for an entry: its password, or the refresh token of its sign-in in the
+// browser (never written to the settings file).
+enum class SecretKind
+{
+    Password,
+    RefreshToken,
+};
+
+// What an entry's secret is kept under in the desktop's keyring: its user name and host, and
+// which of its secrets it is.
 struct PasswordKey
 {
     std::string UserName;
     std::string Host;
+    SecretKind Kind = SecretKind::Password;
 
     bool operator==(const PasswordKey&) const = default;
 };

@@ -8,7 +8,9 @@
 #include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
+#include <memory>
 #include <qt6keychain/keychain.h>
+#include <utility>
 
 namespace vorlane {
 
@@ -33,25 +35,36 @@ KeyringStatus StatusOf(QKeychain::Error error)
     return KeyringStatus::Unavailable;
 }
 
+KeyringResult ResultOf(QKeychain::Job* job)
+{
+    KeyringResult result{StatusOf(job->error()), {}, {}};
+    if (result.Status == KeyringStatus::Done) {
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job))
+            result.Password = read->binaryData().toStdString();
+    } else if (result.Status != KeyringStatus::NotFound) {
+        result.Detail = EscapeLogText(job->errorString().toStdString());
+    }
+    return result;
+}
+
+void Prepare(QKeychain::Job* job)
+{
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false); // never QSettings in plain text
+}
+
 // Starts the job and handles events until it has finished or the time is up. A job that
 // finishes later deletes itself; nothing waits for it any more.
 KeyringResult Run(QKeychain::Job* job, std::chrono::milliseconds timeLimit)
 {
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false); // never QSettings in plain text
+    Prepare(job);
     KeyringResult result{KeyringStatus::TimedOut, {}, {}};
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* done) {
-        result.Status = StatusOf(done->error());
-        if (result.Status == KeyringStatus::Done) {
-            if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-                result.Password = read->binaryData().toStdString();
-        } else if (result.Status != KeyringStatus::NotFound) {
-            result.Detail = EscapeLogText(done->errorString().toStdString());
-        }
+        result = ResultOf(done);
         loop.quit();
     });
     limit.start(timeLimit);
@@ -107,7 +120,9 @@ KeychainPasswordStore::KeychainPasswordStore(QString service) : service_(std::mo
 
 QString KeychainPasswordStore::KeyOf(const PasswordKey& key)
 {
-    return QString::fromStdString(key.UserName + "@" + key.Host);
+    const auto entry = QString::fromStdString(key.UserName + "@" + key.Host);
+    return key.Kind == SecretKind::RefreshToken ? QStringLiteral("oauth2-refresh-token:") + entry
+                                                : entry;
 }
 
 KeyringResult KeychainPasswordStore::Read(const PasswordKey& key,
@@ -119,6 +134,31 @@ KeyringResult KeychainPasswordStore::Read(const PasswordKey& key,
     if (result.Status == KeyringStatus::NotFound && DefaultCollectionLocked())
         result.Status = KeyringStatus::Refused;
     return result;
+}
+
+void KeychainPasswordStore::ReadLater(const PasswordKey& key, std::chrono::milliseconds timeLimit,
+                                      std::function<void(const KeyringResult& result)> done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(KeyOf(key));
+    Prepare(job);
+    // Answered once: by the job, or by the time limit (the job then goes unheard).
+    auto answer = std::make_shared<std::function<void(const KeyringResult&)>>(std::move(done));
+    auto* limit = new QTimer(job);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, job, [answer] {
+        if (auto told = std::exchange(*answer, nullptr))
+            told({KeyringStatus::TimedOut, {}, {}});
+    });
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job* finished) {
+        auto result = ResultOf(finished);
+        if (result.Status == KeyringStatus::NotFound && DefaultCollectionLocked())
+            result.Status = KeyringStatus::Refused;
+        if (auto told = std::exchange(*answer, nullptr))
+            told(result);
+    });
+    limit->start(timeLimit);
+    job->start();
 }
 
 KeyringResult KeychainPasswordStore::Write(const PasswordKey& key, const std::string& password,

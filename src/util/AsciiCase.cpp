@@ -34,6 +34,18 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
 }
 
+std::set<std::string> UpperCaseWords(std::string_view words)
+{
+    std::set<std::string> names;
+    while (!words.empty()) {
+        const auto blank = words.find(' ');
+        if (blank != 0)
+            names.insert(AsciiUpper(words.substr(0, blank)));
+        words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
+    }
+    return names;
+}
+
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')

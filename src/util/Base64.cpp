@@ -4,15 +4,36 @@
 
 namespace vorlane {
 
-std::string EncodeBase64(std::string_view bytes)
+namespace {
+
+constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int DigitValue(char c)
 {
-    static constexpr char kDigits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+std::string Base64Encode(std::string_view bytes)
+{
     std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]))
+                              << 16;
         if (i + 1 < bytes.size())
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+            group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
         if (i + 2 < bytes.size())
             group |= static_cast<unsigned char>(bytes[i + 2]);
         text += kDigits[(group >> 18) & 63];
@@ -23,28 +44,18 @@ std::string EncodeBase64(std::string_view bytes)
     return text;
 }
 
-std::optional<std::string> DecodeBase64(std::string_view text)
+std::optional<std::string> Base64Decode(std::string_view text)
 {
     std::string bytes;
     std::uint32_t bits = 0;
     int count = 0;
     std::size_t padding = 0;
     for (const char c : text) {
-        int value = -1;
-        if (c >= 'A' && c <= 'Z')
-            value = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            value = c - '0' + 52;
-        else if (c == '+')
-            value = 62;
-        else if (c == '/')
-            value = 63;
         if (c == '=') {
             ++padding;
             continue;
         }
+        const int value = DigitValue(c);
         if (value < 0 || padding > 0)
             return std::nullopt; // a character outside the alphabet, or data after padding
         bits = (bits << 6) | static_cast<std::uint32_t>(value);

@@ -6,10 +6,10 @@
 
 namespace vorlane {
 
-// Base64 (RFC 4648) with padding, for SASL and encoded header words.
-std::string EncodeBase64(std::string_view bytes);
-// Nothing for a character outside the alphabet or data after the padding; blanks are no part
-// of it.
-std::optional<std::string> DecodeBase64(std::string_view text);
+// Base64 of RFC 4648 (the standard alphabet), as MIME encoded words and SASL use it.
+std::string Base64Encode(std::string_view bytes);
+// The bytes, or nothing for a character outside the alphabet, data after padding or a lone last
+// character. Padding is not required: MIME encoded words often leave it out.
+std::optional<std::string> Base64Decode(std::string_view text);
 
 } // namespace vorlane

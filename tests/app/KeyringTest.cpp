@@ -26,13 +26,6 @@ using test::GnomeKeyring;
 constexpr auto kLimit = std::chrono::milliseconds(20000);
 const std::string kPassword = "Tr0ub4dor&3-keyring";
 
-#define REQUIRE_KEYRING()                                                                          \
-    do {                                                                                           \
-        std::string why;                                                                           \
-        if (!GnomeKeyring::Available(why))                                                         \
-            GTEST_SKIP() << why;                                                                   \
-    } while (false)
-
 // The settings dialog over the fixture's file, its entry dialog answered by typing an entry.
 struct SettingsRun
 {

@@ -5,7 +5,9 @@
 // - nothing is buffered beyond one response and one piece of a read;
 // - no list is nested deeper than the limit;
 // - the dialogue changes nothing on the server, never logs the password and, with STARTTLS, logs
-//   in only once the connection is encrypted; its records stay within their limit.
+//   in only once the connection is encrypted; its records stay within their limit;
+// - signing in with an access token, no LOGIN goes out, AUTHENTICATE only with a token mechanism
+//   the server announced, the token never in the log, and a refused token only ends the login.
 #include "Reads.h"
 #include "Require.h"
 #include "mail/HeaderCache.h"
@@ -69,6 +71,14 @@ struct Transport : vorlane::ImapTransport
         if (!encrypted && (text.find(" LOGIN ") != std::string::npos ||
                            text.find(" AUTHENTICATE ") != std::string::npos))
             loginInPlainText = true;
+        const auto authenticate = text.find(" AUTHENTICATE ");
+        if (token && authenticate != std::string::npos) {
+            const auto start = authenticate + 14;
+            const auto mechanism = text.substr(start, text.find_first_of(" \r", start) - start);
+            Require(mechanism != "PLAIN" && dialogue != nullptr &&
+                        dialogue->Capabilities.count("AUTH=" + mechanism) > 0,
+                    "AUTHENTICATE only with an announced token mechanism");
+        }
         sent += text;
     }
     void Close() override {}
@@ -78,12 +88,15 @@ struct Transport : vorlane::ImapTransport
     bool handshakeRequested = false;
     bool encrypted = false;
     bool loginInPlainText = false;
+    bool token = false;
+    const vorlane::ImapDialogue* dialogue = nullptr;
 };
 
 struct Played
 {
     std::string sent;
     vorlane::ImapStep state = vorlane::ImapStep::NotStarted;
+    std::string detail;
     vorlane::MailFailure failure = vorlane::MailFailure::None;
     vorlane::MailMessageList records;
     std::vector<std::string> log;
@@ -116,7 +129,14 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
     options.idle = (choices & 16) != 0;
     // Ended at the first news, as the program would to run a poll.
     options.mailboxChanged = [&](const std::string&, std::uint32_t) { dialogue.Done(); };
-    dialogue.Start("joe", "s3cret", "INBOX", messages, options);
+    const bool token = (choices & 32) != 0;
+    transport.token = token;
+    transport.dialogue = &dialogue;
+    if (token)
+        options.token = vorlane::TokenSignIn{
+            (choices & 64) != 0 ? std::optional(vorlane::SaslMechanism::XOAuth2) : std::nullopt,
+            "imap.example.org", 993};
+    dialogue.Start("joe", token ? "t0ken-of-joe" : "s3cret", "INBOX", messages, options);
     dialogue.MailState = vorlane::ImapStep::Connected;
     for (const auto read : reads) {
         dialogue.SplitReceived(read);
@@ -137,7 +157,18 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
                     (line.find("s3cret") == std::string::npos &&
                      line.find("AGpvZQBzM2NyZXQ") == std::string::npos),
                 "no password in the log");
+    if (token) {
+        Require(transport.sent.find(" LOGIN ") == std::string::npos, "no LOGIN with a token");
+        for (const auto& line : played.log)
+            Require(line.starts_with("IMAP IN : ") || (line.find("t0ken") == std::string::npos &&
+                                                       line.find("QmVhcmVy") == std::string::npos),
+                    "no token in the log");
+        Require(dialogue.Failure != vorlane::MailFailure::TokenRefused ||
+                    dialogue.MailState == vorlane::ImapStep::LoginSent,
+                "a refused token ends the login only");
+    }
     played.sent = transport.sent;
+    played.detail = dialogue.Detail;
     played.state = dialogue.MailState;
     played.failure = dialogue.Failure;
     played.records = messages;
@@ -170,5 +201,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the same end however the stream is cut");
     Require(played.records == once.records, "the same records however the stream is cut");
     Require(played.log == once.log, "the same log however the stream is cut");
+    Require(played.detail == once.detail, "the same detail however the stream is cut");
     return 0;
 }

@@ -6,7 +6,10 @@
 // - one header record per TOP request or cached header, each message asked for at most once and
 //   in the server's order, never more than the limit, no line buffered beyond it;
 // - header requests wait one at a time unless PIPELINING was announced, and never more than the
-//   window at once.
+//   window at once;
+// - signing in with an access token, neither USER nor PASS goes out, AUTH only with a mechanism
+//   CAPA named and in a command of at most 255 octets, the token never in the log, and a refused
+//   token only ends the sign-in step.
 #include "Reads.h"
 #include "Require.h"
 #include "mail/HeaderCache.h"
@@ -30,8 +33,13 @@ struct Transport : vorlane::Pop3Transport
 
     void Send(const std::string& text) override
     {
-        if (stls && !encrypted && (text.starts_with("USER") || text.starts_with("PASS")))
+        if (stls && !encrypted &&
+            (text.starts_with("USER") || text.starts_with("PASS") || text.starts_with("AUTH")))
             loginInPlainText = true;
+        if (text.starts_with("USER") || text.starts_with("PASS"))
+            ++passwordCommands;
+        if (text.starts_with("AUTH "))
+            Require(text.size() <= Pop3Dialogue::kMaxAuthCommandLength, "AUTH within 255 octets");
         sent += text;
         if (text.starts_with("TOP ")) {
             const long number = std::stol(text.substr(4));
@@ -50,6 +58,7 @@ struct Transport : vorlane::Pop3Transport
     long lastTop = 0;
     std::size_t topRequests = 0;
     int extensionCommands = 0;
+    int passwordCommands = 0;
     int closes = 0;
     bool handshakeRequested = false;
     bool encrypted = false;
@@ -83,7 +92,15 @@ struct Options
     bool stls;
     bool capabilities;
     bool cache;
+    bool token;
+    bool longToken; // too long for AUTH's command line
 };
+
+// The access token of a token sign-in; the password otherwise.
+std::string Secret(const Options& options)
+{
+    return options.longToken ? "t0ken-" + std::string(300, 'x') : "t0ken-of-joe";
+}
 
 Outcome Play(const std::vector<std::string_view>& reads, const Options& options)
 {
@@ -91,8 +108,12 @@ Outcome Play(const std::vector<std::string_view>& reads, const Options& options)
     std::vector<std::string> log;
     MailMessageList messages;
     Pop3Dialogue dialogue(transport, [&](const std::string& line) { log.push_back(line); });
-    dialogue.Start("joe", "secret", options.headers, messages, options.stls,
-                   {options.capabilities, options.cache ? &SomeCache() : nullptr});
+    vorlane::Pop3Extensions extensions{options.capabilities,
+                                       options.cache ? &SomeCache() : nullptr};
+    if (options.token)
+        extensions.token = vorlane::TokenSignIn{};
+    dialogue.Start("joe", options.token ? Secret(options) : "secret", options.headers, messages,
+                   options.stls, extensions);
     dialogue.MailState = vorlane::Pop3Step::Connected;
     for (const auto read : reads) {
         dialogue.SplitReceivedLines(read);
@@ -106,8 +127,26 @@ Outcome Play(const std::vector<std::string_view>& reads, const Options& options)
                 "header requests within the window");
     }
     Require(!transport.loginInPlainText, "no login before TLS");
-    Require(options.capabilities || transport.extensionCommands == 0,
+    Require(options.capabilities || options.token || transport.extensionCommands == 0,
             "only the commands POP3 always had, unless CAPA is asked");
+    if (options.token) {
+        Require(transport.passwordCommands == 0, "no USER or PASS with a token");
+        for (const auto& line : log)
+            Require(line.starts_with("POP3 IN : ") || (line.find("t0ken") == std::string::npos &&
+                                                       line.find("dDBrZW4") == std::string::npos &&
+                                                       line.find("QmVhcmVy") == std::string::npos),
+                    "no token in the log");
+        Require(dialogue.Failure != vorlane::MailFailure::TokenRefused ||
+                    dialogue.MailState == vorlane::Pop3Step::AuthSent,
+                "a refused token ends the sign-in step only");
+        const auto at = transport.sent.find("AUTH ");
+        if (at != std::string::npos) {
+            const auto mechanism =
+                transport.sent.substr(at + 5, transport.sent.find_first_of(" \r", at + 5) - at - 5);
+            Require(dialogue.Capabilities.Sasl.count(mechanism) > 0,
+                    "AUTH only with a mechanism CAPA named");
+        }
+    }
     const auto& ids = dialogue.HeaderRecordIds();
     Require(ids.size() == messages.size(), "an id, or none, for every record");
     std::size_t cached = 0;
@@ -132,14 +171,14 @@ Outcome Play(const std::vector<std::string_view>& reads, const Options& options)
 
 } // namespace
 
-// The first byte chooses the headers, STLS, CAPA and the cache, the second seeds the cuts, the
-// rest is the server's stream.
+// The first byte chooses the headers, STLS, CAPA, the cache and a token sign-in (short or long),
+// the second seeds the cuts, the rest is the server's stream.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size < 2)
         return 0;
-    const Options options{(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0,
-                          (data[0] & 8) != 0};
+    const Options options{(data[0] & 1) != 0, (data[0] & 2) != 0,  (data[0] & 4) != 0,
+                          (data[0] & 8) != 0, (data[0] & 16) != 0, (data[0] & 32) != 0};
     const std::uint32_t seed = data[1] | 1u;
     const std::string_view stream(reinterpret_cast<const char*>(data + 2), size - 2);
 

@@ -83,6 +83,9 @@ TEST(ComposeMailErrorReport, NamesTheCauseOfAFailureThatIsNoRefusal)
          "The mail server closed the connection while waiting for the password OK response."},
         {MailFailure::CannotOpen, 0, "The connection to the mail server could not be opened."},
         {MailFailure::Refused, 4, "The specified user does not exist at the mail server."},
+        {MailFailure::Refused, 14, "The mail server refused the sign-in."},
+        {MailFailure::TokenRefused, 14,
+         "The mail server refused the sign-in with the access token."},
     };
     for (const auto& c : cases) {
         std::string detail;
@@ -96,6 +99,19 @@ TEST(ComposeMailErrorReport, NamesTheCauseOfAFailureThatIsNoRefusal)
                                      MailFailure::CannotOpen),
               "Error while communicating with 'Home'\r\nThe connection to the mail server could "
               "not be opened.\r\nDetailed error message: no mail server is set for this entry");
+
+    // A refused token: the server's words, and what its challenge said.
+    detail = "the server refused the access token: invalid_token";
+    EXPECT_EQ(ComposeMailErrorReport("Home", ImapStep::LoginSent, false, detail, {},
+                                     MailFailure::TokenRefused,
+                                     "a1 NO [AUTHENTICATIONFAILED] Authentication failed."),
+              "Error while communicating with 'Home'\r\nThe mail server refused the sign-in with "
+              "the access token.\r\nThe server said: a1 NO [AUTHENTICATIONFAILED] Authentication "
+              "failed.\r\nDetailed error message: the server refused the access token: "
+              "invalid_token");
+    EXPECT_EQ(ComposeMailErrorReport("Home", Pop3Step::AuthSent, true, detail),
+              "Error while communicating with 'Home'\r\nA timeout error occured while  waiting "
+              "for the sign-in OK response.");
 }
 
 } // namespace

@@ -144,6 +144,17 @@ void Dovecot::EnableTls(const std::string& certificateFile, const std::string& k
     imapTlsPort_ = UnusedPort();
 }
 
+void Dovecot::EnableOAuth(const std::string& introspectionUrl, const std::string& mode)
+{
+    introspectionUrl_ = introspectionUrl;
+    introspectionMode_ = mode;
+}
+
+std::string Dovecot::LogText() const
+{
+    return std::filesystem::exists(dir_ / "dovecot.log") ? ReadFile(dir_ / "dovecot.log") : "";
+}
+
 void Dovecot::WriteConfiguration()
 {
     const auto d = dir_.Path().string();
@@ -158,9 +169,20 @@ void Dovecot::WriteConfiguration()
         config += "ssl = yes\nssl_cert = <" + certificateFile_ + "\nssl_key = <" + keyFile_ +
                   "\nssl_dh = </usr/share/dovecot/dh.pem\n";
     config += "disable_plaintext_auth = no\n";
-    config += "auth_mechanisms = plain\n";
     config += "auth_failure_delay = 0\n";
     config += "first_valid_uid = 1\n";
+    if (introspectionUrl_.empty()) {
+        config += "auth_mechanisms = plain\n";
+    } else {
+        config += "auth_mechanisms = plain xoauth2 oauthbearer\nauth_verbose = yes\n";
+        config += "passdb {\n  driver = oauth2\n  mechanisms = xoauth2 oauthbearer\n  args = " + d +
+                  "/oauth2.conf.ext\n}\n";
+        WriteFile(dir_ / "oauth2.conf.ext",
+                  "introspection_mode = " + introspectionMode_ +
+                      "\nintrospection_url = " + introspectionUrl_ +
+                      "\nusername_attribute = username\nactive_attribute = active\n"
+                      "active_value = true\nforce_introspection = yes\n");
+    }
     config += "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN " + d + "/passwd\n}\n";
     config +=
         "userdb {\n  driver = static\n  args = uid=65534 gid=65534 home=" + d + "/home/%u\n}\n";

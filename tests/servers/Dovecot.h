@@ -31,7 +31,13 @@ public:
     int TlsPort() const { return tlsPort_; }
     // IMAP over TLS from the first byte, once TLS is enabled.
     int ImapTlsPort() const { return imapTlsPort_; }
+    // Sign-in with OAuth 2.0 access tokens besides passwords: XOAUTH2 and OAUTHBEARER, each token
+    // checked at the authorization server's introspection endpoint, posted ("post") or as a
+    // bearer header ("auth").
+    void EnableOAuth(const std::string& introspectionUrl, const std::string& mode = "post");
     void AddUser(const std::string& user, const std::string& password);
+    // The server's log so far: what its authentication said.
+    std::string LogText() const;
     // Delivers a message to the user's mailbox; returns its size in octets as POP3 counts it.
     int AddMessage(const std::string& user, const std::string& from, const std::string& subject,
                    const std::string& body = "Hello.");
@@ -53,6 +59,8 @@ private:
     int imapTlsPort_ = 0;
     std::string certificateFile_;
     std::string keyFile_;
+    std::string introspectionUrl_;
+    std::string introspectionMode_;
     pid_t pid_ = -1;
     int messages_ = 0;
 };

@@ -111,6 +111,16 @@ void GnomeKeyring::Lock()
         throw std::runtime_error("Lock failed: " + reply.errorMessage().toStdString());
 }
 
+bool GnomeKeyring::Store(const QStringList& attributes, const std::string& secret) const
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               QStringList{QStringLiteral("store"), QStringLiteral("--label=test")} + attributes);
+    tool.write(secret.data(), static_cast<qint64>(secret.size()));
+    tool.closeWriteChannel();
+    return tool.waitForFinished(20000) && tool.exitCode() == 0;
+}
+
 std::string GnomeKeyring::Lookup(const std::string& service, const std::string& user) const
 {
     QProcess tool;

@@ -40,6 +40,9 @@ public:
     // What the keyring holds for the attributes, through libsecret's own tool; empty when
     // nothing. The secret never appears on a command line.
     std::string Lookup(const std::string& service, const std::string& user) const;
+    // Stores a secret under the attributes (name, value, name, value, ...) through libsecret's
+    // own tool, as another program of the desktop would; the secret goes through its input.
+    bool Store(const QStringList& attributes, const std::string& secret) const;
     // Ends the daemon now: the keyring is gone.
     void Stop();
     // Stops the daemon without ending it, and lets it go on: a keyring that answers slowly.
@@ -53,3 +56,11 @@ private:
 };
 
 } // namespace vorlane::test
+
+// Skips the test, saying why, where gnome-keyring cannot serve.
+#define REQUIRE_KEYRING()                                                                          \
+    do {                                                                                           \
+        std::string why;                                                                           \
+        if (!::vorlane::test::GnomeKeyring::Available(why))                                        \
+            GTEST_SKIP() << why;                                                                   \
+    } while (false)

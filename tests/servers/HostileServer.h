@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "servers/ScriptProcess.h"
+
 #include <string>
 
 namespace vorlane::test {
@@ -11,17 +12,15 @@ namespace vorlane::test {
 class HostileServer
 {
 public:
-    explicit HostileServer(const std::string& mode);
-    ~HostileServer();
-    HostileServer(const HostileServer&) = delete;
-    HostileServer& operator=(const HostileServer&) = delete;
+    explicit HostileServer(const std::string& mode)
+        : process_(QStringLiteral("hostile_pop3.py"), {QString::fromStdString(mode)})
+    {}
 
     // 0 when the server did not start.
-    int Port() const { return port_; }
+    int Port() const { return process_.Port(); }
 
 private:
-    QProcess process_;
-    int port_ = 0;
+    ScriptProcess process_;
 };
 
 } // namespace vorlane::test

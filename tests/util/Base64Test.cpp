@@ -5,26 +5,37 @@
 namespace vorlane {
 namespace {
 
-TEST(Base64, EncodesAndDecodesEveryPaddingAndEveryByte)
+TEST(Base64, EncodesAndDecodesTheVectorsOfRfc4648AndAnyByte)
 {
     const struct
     {
-        std::string bytes;
+        const char* bytes;
         const char* text;
-    } cases[] = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {std::string("\0joe\0s3cret", 11), "AGpvZQBzM2NyZXQ="},
-        {"\xff\xfe\xfd", "//79"},
-    };
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(EncodeBase64(c.bytes), c.text);
-        EXPECT_EQ(DecodeBase64(c.text), c.bytes) << c.text;
+        EXPECT_EQ(Base64Encode(c.bytes), c.text);
+        EXPECT_EQ(Base64Decode(c.text), c.bytes);
     }
-    for (const char* broken : {"Zm9v!", "Zg==Zg", "Zm 9v"})
-        EXPECT_EQ(DecodeBase64(broken), std::nullopt) << broken;
+    std::string every;
+    for (int byte = 0; byte < 256; ++byte)
+        every += static_cast<char>(byte);
+    for (std::size_t length = 0; length <= 4; ++length)
+        EXPECT_EQ(Base64Decode(Base64Encode(every.substr(length))), every.substr(length));
+}
+
+TEST(Base64, DecodesWithoutPaddingAndRefusesWhatIsNoBase64)
+{
+    EXPECT_EQ(Base64Decode("Zm8"), "fo");
+    EXPECT_EQ(Base64Decode("Zg"), "f");
+    for (const char* bad :
+         {"Z", "Zg===", "Zm9v=", "Zg==Zg==", "Zm 9v", "Zm9v\r\n", "{\"status\":\"401\"}", "Zm9v-_"})
+        EXPECT_FALSE(Base64Decode(bad)) << bad;
 }
 
 } // namespace

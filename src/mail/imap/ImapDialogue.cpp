@@ -3,7 +3,7 @@
 #include "mail/HeaderCache.h"
 #include "mail/HeaderLineReader.h"
 #include "mail/MailErrorReport.h"
-#include "mail/imap/ImapSyntax.h"
+#include "mail/imap/ImapCommandText.h"
 #include "util/AsciiCase.h"
 #include "util/Base64.h"
 #include "util/Log.h"
@@ -12,6 +12,19 @@
 #include <limits>
 
 namespace vorlane {
+
+namespace {
+
+// A message's UID (nz-number), or 0 for anything else.
+std::uint32_t Uid(const ImapValue& value)
+{
+    if (!value.IsNumber() || value.number == 0 ||
+        value.number > std::numeric_limits<std::uint32_t>::max())
+        return 0;
+    return static_cast<std::uint32_t>(value.number);
+}
+
+} // namespace
 
 ImapDialogue::ImapDialogue(ImapTransport& transport, std::function<void(const std::string&)> log)
     : transport_(&transport), log_(std::move(log))
@@ -73,7 +86,7 @@ bool ImapDialogue::Handle(ImapResponse&& response)
         HandleTagged(response);
         break;
     case ImapResponse::Kind::Continuation:
-        HandleContinuation();
+        HandleContinuation(response);
         break;
     }
     return !Ended() && MailState != ImapStep::TlsHandshake;
@@ -81,13 +94,7 @@ bool ImapDialogue::Handle(ImapResponse&& response)
 
 void ImapDialogue::ReadCapabilities(std::string_view words)
 {
-    Capabilities.clear();
-    while (!words.empty()) {
-        const auto blank = words.find(' ');
-        if (blank != 0)
-            Capabilities.insert(AsciiUpper(words.substr(0, blank)));
-        words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
-    }
+    Capabilities = UpperCaseWords(words);
 }
 
 void ImapDialogue::HandleUntagged(const ImapResponse& response)
@@ -188,7 +195,13 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
             return;
         }
         NegativeReply = response.raw;
-        Fail(MailFailure::Refused);
+        // A NO to the token is worth one more try with a fresh one; a BAD, or a server that is
+        // unavailable, is not.
+        const bool tokenRefused = MailState == ImapStep::LoginSent && token_.Active() &&
+                                  response.name == "NO" && response.code != "UNAVAILABLE";
+        if (tokenRefused)
+            Detail = token_.RefusalWords();
+        Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
     switch (MailState) {
@@ -223,20 +236,45 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
     }
 }
 
-void ImapDialogue::HandleContinuation()
+void ImapDialogue::HandleContinuation(const ImapResponse& response)
 {
     if (!pending_.empty()) {
         transport_->Send(pending_.front());
         pending_.pop_front();
     } else if (MailState == ImapStep::LoginSent) {
-        // A challenge after the credentials went out: cancelled, the server then refuses.
-        log_("IMAP OUT: *");
-        transport_->Send("*\r\n");
+        HandleLoginChallenge(response);
     } else if (MailState == ImapStep::Idling && !idleAccepted_ && !doneSent_) {
         idleAccepted_ = true;
         if (doneWanted_)
             Done();
     }
+}
+
+void ImapDialogue::HandleLoginChallenge(const ImapResponse& response)
+{
+    if (token_.Active()) {
+        const auto reply = token_.Challenge(response.text);
+        if (reply.Next == TokenExchange::Step::GiveUp) {
+            GiveUpLogin();
+            return;
+        }
+        log_("IMAP OUT: " + (reply.Secret ? std::string("********") : reply.Text));
+        transport_->Send(reply.Text + "\r\n");
+    } else if (!loginCancelled_) {
+        // A challenge after the credentials went out: cancelled, the server then refuses.
+        loginCancelled_ = true;
+        log_("IMAP OUT: *");
+        transport_->Send("*\r\n");
+    } else {
+        GiveUpLogin();
+    }
+}
+
+void ImapDialogue::GiveUpLogin()
+{
+    Detail = "the server sent challenge after challenge during the login";
+    log_("IMAP error: " + Detail);
+    Fail(MailFailure::MalformedReply);
 }
 
 void ImapDialogue::SendCommand(ImapStep step, const std::vector<std::string>& pieces,
@@ -291,6 +329,10 @@ void ImapDialogue::TlsEstablished()
 
 void ImapDialogue::Login()
 {
+    if (options_.token) {
+        AuthenticateWithToken();
+        return;
+    }
     if (!Has("LOGINDISABLED")) {
         std::vector<std::string> pieces{"LOGIN "};
         AddAstring(pieces, user_);
@@ -307,7 +349,29 @@ void ImapDialogue::Login()
         return;
     }
     SendCommand(ImapStep::LoginSent, {"AUTHENTICATE PLAIN"}, "AUTHENTICATE PLAIN");
-    pending_.push_back(EncodeBase64(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
+    pending_.push_back(Base64Encode(std::string(1, '\0') + user_ + '\0' + password_) + "\r\n");
+}
+
+void ImapDialogue::AuthenticateWithToken()
+{
+    std::set<std::string> announced;
+    for (const auto& capability : Capabilities)
+        if (capability.starts_with("AUTH="))
+            announced.insert(capability.substr(5));
+    if (!token_.Begin(*options_.token, announced, user_, password_)) {
+        MailState = ImapStep::LoginSent;
+        Detail = "the server offers no sign-in with an access token here "
+                 "(AUTH=OAUTHBEARER or AUTH=XOAUTH2)";
+        log_("IMAP error: " + Detail);
+        Fail(MailFailure::Refused);
+        return;
+    }
+    const auto command = "AUTHENTICATE " + std::string(token_.Name());
+    if (Has("SASL-IR"))
+        SendCommand(ImapStep::LoginSent, {command + " " + token_.TakeFirstMessage()},
+                    command + " ********");
+    else
+        SendCommand(ImapStep::LoginSent, {command}, command);
 }
 
 void ImapDialogue::Examine()

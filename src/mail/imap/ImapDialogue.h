@@ -3,6 +3,8 @@
 #include "mail/MailDialogue.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
+#include "mail/Sasl.h"
+#include "mail/TokenExchange.h"
 #include "mail/imap/ImapResponseParser.h"
 #include "mail/imap/ImapStep.h"
 
@@ -11,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -34,13 +37,18 @@ struct ImapOptions
     // EXISTS or RECENT it reports until Done().
     bool idle = false;
     std::function<void(const std::string& name, std::uint32_t number)> mailboxChanged;
+    // The password is an OAuth 2.0 access token: AUTHENTICATE OAUTHBEARER or XOAUTH2, with the
+    // first message on the command line where the server announces SASL-IR (RFC 4959). A token
+    // the server refuses ends the dialogue with MailFailure::TokenRefused.
+    std::optional<TokenSignIn> token = std::nullopt;
 };
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
-// CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED), EXAMINE,
-// UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not known yet,
-// optionally IDLE, LOGOUT. It never changes a flag, never moves or deletes: no SELECT, no STORE,
-// and headers are fetched with BODY.PEEK. MailState tells how far it got (ImapStep).
+// CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED, or an access
+// token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE, UID SEARCH UNSEEN, UID FETCH of
+// the unseen messages' sizes and of the headers not known yet, optionally IDLE, LOGOUT. It never
+// changes a flag, never moves or deletes: no SELECT, no STORE, and headers are fetched with
+// BODY.PEEK. MailState tells how far it got (ImapStep).
 class ImapDialogue : public MailDialogue
 {
 public:
@@ -89,7 +97,7 @@ public:
     // The server's negative reply or BYE as it came, for the report.
     std::string NegativeReply;
     // Why the dialogue failed where the server said nothing (a malformed response, no way to
-    // log in).
+    // log in), or what its challenge said when it refused an access token.
     std::string Detail;
     // What the server announced, in upper case.
     std::set<std::string> Capabilities;
@@ -107,7 +115,9 @@ private:
     bool Handle(ImapResponse&& response);
     void HandleUntagged(const ImapResponse& response);
     void HandleTagged(const ImapResponse& response);
-    void HandleContinuation();
+    void HandleContinuation(const ImapResponse& response);
+    // Challenge after challenge: no answer ends what the server keeps asking.
+    void GiveUpLogin();
     void HandleFetch(const ImapResponse& response);
     void ReadCapabilities(std::string_view words);
     bool Has(const std::string& capability) const { return Capabilities.count(capability) > 0; }
@@ -118,6 +128,9 @@ private:
                      const std::string& logged);
     void AfterGreeting();
     void Login();
+    void AuthenticateWithToken();
+    // A continuation request while the login is under way.
+    void HandleLoginChallenge(const ImapResponse& response);
     void Examine();
     void Search();
     void AfterSearch();
@@ -137,6 +150,10 @@ private:
     std::string tag_;
     // What goes out after each continuation request of the command in progress.
     std::deque<std::string> pending_;
+    // The sign-in with a token, when the options ask for it; a password login is cancelled at
+    // most once.
+    TokenExchange token_;
+    bool loginCancelled_ = false;
     bool tlsDone_ = false;
     bool idleAccepted_ = false;
     bool doneWanted_ = false;

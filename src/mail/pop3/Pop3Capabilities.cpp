@@ -11,6 +11,8 @@ void Pop3Capabilities::Read(std::string_view line)
         Uidl = true;
     else if (EqualsIgnoringCase(name, "PIPELINING"))
         Pipelining = true;
+    else if (EqualsIgnoringCase(name, "SASL"))
+        Sasl = UpperCaseWords(line.substr(name.size()));
 }
 
 } // namespace vorlane

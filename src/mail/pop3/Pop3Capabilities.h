@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace vorlane {
@@ -10,6 +12,8 @@ struct Pop3Capabilities
 {
     bool Uidl = false;       // lists the unique id of every message
     bool Pipelining = false; // takes commands without waiting for the reply to each
+    // The SASL mechanisms AUTH takes (RFC 5034), in upper case.
+    std::set<std::string> Sasl;
 
     // One line of the list: its first word names the capability, in any letter case.
     void Read(std::string_view line);

@@ -37,6 +37,8 @@ void Pop3Dialogue::Start(const std::string& user, const std::string& password, b
     MailFailed = false;
     MailBusy = false;
     NegativeReply.clear();
+    Detail.clear();
+    token_ = {};
     Failure = MailFailure::None;
     MailState = Pop3Step::NotStarted;
     StatCount = 0;
@@ -106,10 +108,17 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         // Today's servers say "[IN-USE]" (RFC 2449) where older ones said "busy".
         MailBusy = Contains(line, "BUSY") || Contains(line, "[IN-USE]");
         NegativeReply = line;
-        Fail(MailFailure::Refused);
+        const bool tokenRefused = TokenRefusal(line);
+        if (tokenRefused)
+            Detail = token_.RefusalWords();
+        Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
     const bool positive = BeginsWith(line, "+OK");
+    if (MailState == Pop3Step::AuthSent && !positive && line.starts_with('+')) {
+        HandleChallenge(line);
+        return;
+    }
     if (MailState == Pop3Step::CapaSent || MailState == Pop3Step::UidlSent ||
         MailState == Pop3Step::ReceivingHeaders) {
         HandleListLine(line, positive);
@@ -135,6 +144,7 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         MailState = Pop3Step::PasswordSent;
         break;
     case Pop3Step::PasswordSent:
+    case Pop3Step::AuthSent:
         Send("STAT", "STAT\r\n");
         MailState = Pop3Step::StatSent;
         break;
@@ -160,14 +170,57 @@ void Pop3Dialogue::SendLogin()
 {
     // Asked once the connection is what the login will use: after STLS, what the server said
     // before the handshake is not to be trusted (RFC 2595).
-    if (extensions_.askCapabilities && MailState != Pop3Step::CapaSent) {
+    if ((extensions_.askCapabilities || extensions_.token) && MailState != Pop3Step::CapaSent) {
         Send("CAPA", "CAPA\r\n");
         MailState = Pop3Step::CapaSent;
         replyAnswered_ = false;
         return;
     }
+    if (extensions_.token) {
+        AuthenticateWithToken();
+        return;
+    }
     Send("USER " + MailUser, "USER " + MailUser + "\r\n");
     MailState = Pop3Step::UserSent;
+}
+
+void Pop3Dialogue::AuthenticateWithToken()
+{
+    MailState = Pop3Step::AuthSent;
+    if (!token_.Begin(*extensions_.token, Capabilities.Sasl, MailUser, MailPassword)) {
+        Detail = "the server offers no sign-in with an access token here (SASL OAUTHBEARER or "
+                 "XOAUTH2 in its answer to CAPA)";
+        log_("POP3 error: " + Detail);
+        Fail(MailFailure::Refused);
+        return;
+    }
+    const auto command = "AUTH " + std::string(token_.Name());
+    // A command may not exceed 255 octets: a longer first message follows the server's empty
+    // challenge (RFC 5034 4).
+    if (command.size() + 1 + token_.FirstMessageLength() + 2 <= kMaxAuthCommandLength)
+        Send(command + " ********", command + " " + token_.TakeFirstMessage() + "\r\n");
+    else
+        Send(command, command + "\r\n");
+}
+
+void Pop3Dialogue::HandleChallenge(const std::string& line)
+{
+    const auto reply = token_.Challenge(line.size() > 2 ? std::string_view(line).substr(2) : "");
+    if (reply.Next == TokenExchange::Step::GiveUp) {
+        Detail = "the server sent challenge after challenge during the sign-in";
+        log_("POP3 error: " + Detail);
+        Fail(MailFailure::MalformedReply);
+        return;
+    }
+    Send(reply.Secret ? "********" : reply.Text, reply.Text + "\r\n");
+}
+
+bool Pop3Dialogue::TokenRefusal(const std::string& line) const
+{
+    // A fresh token may pass where this one did not; a locked mailbox or a server in trouble
+    // (RFC 3206) would refuse it all the same.
+    return MailState == Pop3Step::AuthSent && token_.Active() && !MailBusy &&
+           !Contains(line, "[SYS/");
 }
 
 void Pop3Dialogue::ConnectionClosed()

@@ -3,6 +3,8 @@
 #include "mail/MailDialogue.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
+#include "mail/Sasl.h"
+#include "mail/TokenExchange.h"
 #include "mail/pop3/Pop3Capabilities.h"
 #include "mail/pop3/Pop3HeaderRequests.h"
 #include "mail/pop3/Pop3Step.h"
@@ -32,9 +34,14 @@ struct Pop3Extensions
     bool askCapabilities = false;
     // Headers known from earlier polls, by unique id: with UIDL, those are not fetched again.
     const HeaderCache* cache = nullptr;
+    // The password is an OAuth 2.0 access token: AUTH OAUTHBEARER or XOAUTH2 (RFC 5034) from
+    // the mechanisms CAPA's SASL line names, in place of USER and PASS; CAPA is asked for it
+    // whatever askCapabilities says. A token the server refuses ends the dialogue with
+    // MailFailure::TokenRefused.
+    std::optional<TokenSignIn> token = std::nullopt;
 };
 
-// The client side of one POP3 dialogue, driven line by line: USER, PASS, STAT, optionally
+// The client side of one POP3 dialogue, driven line by line: USER, PASS (or AUTH), STAT, optionally
 // TOP n 0 for every waiting message, QUIT. It never downloads, deletes or marks a message.
 // MailState tells how far it got (Pop3Step).
 class Pop3Dialogue : public MailDialogue
@@ -49,6 +56,8 @@ public:
     static constexpr std::size_t kMaxHeaderValueLength = Pop3HeaderRequests::kMaxValueLength;
     // With PIPELINING, at most this many header requests wait for their replies at a time.
     static constexpr std::size_t kPipelineWindow = 64;
+    // The longest command line POP3 allows, line end included (RFC 2449, RFC 5034).
+    static constexpr std::size_t kMaxAuthCommandLength = 255;
 
     Pop3Dialogue(Pop3Transport& transport, std::function<void(const std::string&)> log);
 
@@ -89,6 +98,9 @@ public:
     bool MailBusy = false;
     // The last negative reply as it came, for the report: users learn what their provider wants.
     std::string NegativeReply;
+    // Why the sign-in with an access token failed, in plain words: what the server's challenge
+    // said, or that it offers no way to sign in with a token.
+    std::string Detail;
     std::string ReceiveBuffer;
     std::string MailUser;
     std::string MailPassword;
@@ -122,6 +134,10 @@ private:
     void Send(const std::string& logged, const std::string& command);
     ListLine Classify(const std::string& line, bool positive);
     void SendLogin();
+    void AuthenticateWithToken();
+    // A line opening with "+" that is no "+OK" while AUTH is under way: a SASL challenge.
+    void HandleChallenge(const std::string& line);
+    bool TokenRefusal(const std::string& line) const;
     bool RefusedOptionalCommand();
     // A line of the reply to CAPA, UIDL or TOP, by the state it arrives in.
     void HandleListLine(const std::string& line, bool positive);
@@ -135,6 +151,8 @@ private:
     std::function<void(const std::string&)> log_;
     bool displayHeaders_ = false;
     bool useStls_ = false;
+    // The sign-in with a token, when the extensions ask for it.
+    TokenExchange token_;
     // The last line ended with a CR at the very end of a read: an LF that opens the next read
     // belongs to that line end.
     bool lfMayFollow_ = false;

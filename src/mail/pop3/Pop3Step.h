@@ -5,7 +5,8 @@ namespace vorlane {
 // How far one POP3 dialogue got: its MailState. The numbers are the ones the program has always
 // used; the socket sets the first three, the dialogue the rest. With STLS the dialogue passes
 // StlsSent and TlsHandshake between the greeting and USER; asking for the server's
-// capabilities, CapaSent before USER; listing unique ids, UidlSent after STAT.
+// capabilities, CapaSent before USER; listing unique ids, UidlSent after STAT;
+// signing in with an access token, AuthSent in place of UserSent and PasswordSent.
 enum class Pop3Step
 {
     NotStarted = 0,
@@ -22,6 +23,7 @@ enum class Pop3Step
     TlsHandshake = 11,
     CapaSent = 12,
     UidlSent = 13,
+    AuthSent = 14, // AUTH with an access token in place of USER and PASS
 };
 
 } // namespace vorlane

@@ -1,7 +1,6 @@
-#include "mail/imap/ImapSyntax.h"
+#include "mail/imap/ImapCommandText.h"
 
 #include <algorithm>
-#include <limits>
 #include <string_view>
 
 namespace vorlane {
@@ -59,14 +58,6 @@ std::string UidSet(const std::vector<std::uint32_t>& uids)
         i = j + 1;
     }
     return set;
-}
-
-std::uint32_t Uid(const ImapValue& value)
-{
-    if (!value.IsNumber() || value.number == 0 ||
-        value.number > std::numeric_limits<std::uint32_t>::max())
-        return 0;
-    return static_cast<std::uint32_t>(value.number);
 }
 
 } // namespace vorlane
