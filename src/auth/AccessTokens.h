@@ -3,7 +3,7 @@
 #include "auth/TokenFetch.h"
 #include "auth/TokenReply.h"
 #include "config/PasswordStore.h"
-#include "config/SignInSettings.h"
+#include "mail/SignInSettings.h"
 
 #include <QDBusConnection>
 #include <QObject>

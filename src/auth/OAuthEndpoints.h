@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/SignInSettings.h"
+#include "mail/SignInSettings.h"
 
 #include <string>
 #include <string_view>

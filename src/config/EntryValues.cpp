@@ -1,9 +1,84 @@
 #include "config/EntryValues.h"
 
 #include "config/PasswordScrambler.h"
+#include "config/RegistryError.h"
 #include "config/RegistryValue.h"
 
 namespace vorlane {
+
+namespace {
+
+// The string the value holds; empty when absent or of another kind (told to problem).
+std::string Text(const RegistryKey& entry, std::string_view name, const ValueProblem& problem)
+{
+    const auto* value = entry.FindValue(name);
+    if (value == nullptr)
+        return {};
+    try {
+        return ReadString(*value, name);
+    } catch (const RegistryError& error) {
+        if (problem)
+            problem(error);
+        return {};
+    }
+}
+
+} // namespace
+
+SignInSettings ReadSignInSettings(const RegistryKey& entry, const ValueProblem& problem)
+{
+    SignInSettings settings;
+    const auto unknown = [&](std::string_view value, const std::string& name) {
+        if (problem)
+            problem(RegistryError(std::string(value) + " '" + name + "' is not known",
+                                  entry.FindValue(value)->line));
+    };
+    if (const auto method = Text(entry, kSignInValue, problem); !method.empty()) {
+        if (const auto parsed = ParseSignInMethod(method))
+            settings.Method = *parsed;
+        else
+            unknown(kSignInValue, method);
+    }
+    if (const auto provider = Text(entry, kOAuthProviderValue, problem); !provider.empty()) {
+        if (const auto parsed = ParseOAuthProvider(provider))
+            settings.Provider = *parsed;
+        else
+            unknown(kOAuthProviderValue, provider);
+    }
+    settings.OnlineAccount = Text(entry, kOnlineAccountValue, problem);
+    settings.ClientId = Text(entry, kOAuthClientIdValue, problem);
+    settings.ClientSecret = Text(entry, kOAuthClientSecretValue, problem);
+    settings.AuthorizeUrl = Text(entry, kOAuthAuthorizeUrlValue, problem);
+    settings.TokenUrl = Text(entry, kOAuthTokenUrlValue, problem);
+    settings.Scope = Text(entry, kOAuthScopeValue, problem);
+    settings.TokenCommand = Text(entry, kTokenCommandValue, problem);
+    return settings;
+}
+
+void WriteSignInSettings(RegistryKey& entry, const SignInSettings& signIn)
+{
+    const auto& [Method, OnlineAccount, Provider, ClientId, ClientSecret, AuthorizeUrl, TokenUrl,
+                 Scope, TokenCommand] = signIn;
+    const bool browser = Method == SignInMethod::Browser;
+    const std::pair<std::string_view, std::string> values[] = {
+        {kSignInValue,
+         Method == SignInMethod::Password ? std::string() : std::string(SignInMethodName(Method))},
+        {kOnlineAccountValue, Method == SignInMethod::Account ? OnlineAccount : std::string()},
+        {kOAuthProviderValue, browser ? std::string(OAuthProviderName(Provider)) : std::string()},
+        {kOAuthClientIdValue, browser ? ClientId : std::string()},
+        {kOAuthClientSecretValue, browser ? ClientSecret : std::string()},
+        {kOAuthAuthorizeUrlValue, browser ? AuthorizeUrl : std::string()},
+        {kOAuthTokenUrlValue, browser ? TokenUrl : std::string()},
+        {kOAuthScopeValue, browser ? Scope : std::string()},
+        {kTokenCommandValue, Method == SignInMethod::Command ? TokenCommand : std::string()},
+    };
+    for (const auto& [name, text] : values) {
+        if (text.empty())
+            entry.DeleteValue(name);
+        else
+            entry.SetValue(name, StringValue(text));
+    }
+}
 
 MailboxEntry ReadMailboxEntry(const RegistryKey& key, std::string name, const ValueProblem& problem,
                               const std::function<void(const std::string&)>& note)
@@ -35,6 +110,7 @@ MailboxEntry ReadMailboxEntry(const RegistryKey& key, std::string name, const Va
             note("Protocol '" + *protocol +
                  "' is not known and is ignored: the entry is checked by POP3");
     }
+    entry.SignIn = ReadSignInSettings(key, problem);
     entry.Folder = FolderOrInbox(ReadPresent(key, kFolderValue, ReadString, problem).value_or(""));
     return entry;
 }
@@ -52,6 +128,7 @@ void WriteMailboxEntry(RegistryKey& key, const MailboxEntry& entry,
         key.SetValue(kPortValue, IntegerValue(entry.Port));
     if (!entry.CertificateSha256.empty())
         key.SetValue(kCertificateSha256Value, StringValue(entry.CertificateSha256));
+    WriteSignInSettings(key, entry.SignIn);
     // A POP3 entry is stored as the Windows program stores it, without a protocol.
     if (entry.Protocol == MailProtocol::Imap) {
         key.SetValue(kProtocolValue, StringValue(std::string(ProtocolName(entry.Protocol))));

@@ -3,6 +3,7 @@
 #include "config/RegistryKey.h"
 #include "config/SettingsTable.h"
 #include "mail/MailboxEntry.h"
+#include "mail/SignInSettings.h"
 
 #include <functional>
 #include <string>
@@ -23,6 +24,24 @@ inline constexpr std::string_view kPasswordInKeyringValue = "PasswordInKeyring";
 inline constexpr std::string_view kCertificateSha256Value = "CertificateSha256";
 inline constexpr std::string_view kProtocolValue = "Protocol"; // "IMAP"; absent: POP3
 inline constexpr std::string_view kFolderValue = "Folder";     // IMAP only
+
+// The registry values of an entry's sign-in (REG_SZ each).
+inline constexpr std::string_view kSignInValue = "SignIn";
+inline constexpr std::string_view kOnlineAccountValue = "OnlineAccount";
+inline constexpr std::string_view kOAuthProviderValue = "OAuthProvider";
+inline constexpr std::string_view kOAuthClientIdValue = "OAuthClientId";
+inline constexpr std::string_view kOAuthClientSecretValue = "OAuthClientSecret";
+inline constexpr std::string_view kOAuthAuthorizeUrlValue = "OAuthAuthorizeUrl";
+inline constexpr std::string_view kOAuthTokenUrlValue = "OAuthTokenUrl";
+inline constexpr std::string_view kOAuthScopeValue = "OAuthScope";
+inline constexpr std::string_view kTokenCommandValue = "TokenCommand";
+
+// An entry's sign-in as stored: a value of the wrong kind, or a name not known, is told to
+// problem and taken as absent (an unknown sign-in method as the password).
+SignInSettings ReadSignInSettings(const RegistryKey& entry, const ValueProblem& problem = {});
+// Sets the values this sign-in uses and removes the others: a password entry keeps none of them,
+// and stays exactly as the Windows program writes it.
+void WriteSignInSettings(RegistryKey& entry, const SignInSettings& signIn);
 
 // The entry stored in this subkey: each readable value as it is stored, each absent one (or one
 // of the wrong kind, which is told to problem) at the entry's default. The password is

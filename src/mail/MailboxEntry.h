@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/SignInSettings.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +81,8 @@ struct MailboxEntry
     // The password is not in Password but in the desktop's keyring, under this key: the user
     // name and host it was stored with (an entry edited since takes it along when stored).
     std::optional<PasswordKey> KeptUnder = {};
+    // How it signs in: its password, unless this says otherwise.
+    SignInSettings SignIn = {};
 
     bool PasswordInKeyring() const { return KeptUnder.has_value(); }
     bool operator==(const MailboxEntry&) const = default;

@@ -18,16 +18,8 @@ constexpr int kUserNameColumn = 1;
 constexpr int kServerColumn = 2;
 constexpr int kIntervalColumn = 3;
 constexpr int kSecurityColumn = 4;
-constexpr int kPasswordRole = Qt::UserRole;
-constexpr int kSecurityRole = Qt::UserRole + 1;
-constexpr int kPortRole = Qt::UserRole + 2; // 0: the usual port of the security
-// Where the password is kept: the certificate the user trusted, and the key of a password that
-// stays unread in the keyring (no such key: the password role holds it).
-constexpr int kCertificateRole = Qt::UserRole + 3;
-constexpr int kKeptUserRole = Qt::UserRole + 4;
-constexpr int kKeptHostRole = Qt::UserRole + 5;
-constexpr int kProtocolRole = Qt::UserRole + 6;
-constexpr int kFolderRole = Qt::UserRole + 7;
+// The whole entry behind a row, its password and sign-in included: the columns show parts of it.
+constexpr int kEntryRole = Qt::UserRole;
 // The columns' widths at the design font; larger text widens a column to what it shows.
 constexpr int kDesignWidths[] = {100, 75, 120, 60, 60};
 // A list of POP3 entries looks as it always did; once it holds IMAP entries its server column is
@@ -91,16 +83,7 @@ void MailServerList::Show(QTreeWidgetItem* item, const MailboxEntry& row)
     item->setText(kUserNameColumn, Q(row.UserName));
     item->setText(kServerColumn, Q(row.Host));
     item->setText(kIntervalColumn, QString::number(row.Interval));
-    // Bytes as they are: a password need not be valid text.
-    item->setData(0, kPasswordRole, QByteArray::fromStdString(row.Password));
-    item->setData(0, kSecurityRole, row.Security);
-    item->setData(0, kPortRole, row.Port);
-    item->setData(0, kCertificateRole, Q(row.CertificateSha256));
-    item->setData(0, kKeptUserRole,
-                  row.KeptUnder ? QVariant(Q(row.KeptUnder->UserName)) : QVariant());
-    item->setData(0, kKeptHostRole, row.KeptUnder ? QVariant(Q(row.KeptUnder->Host)) : QVariant());
-    item->setData(0, kProtocolRole, static_cast<int>(row.Protocol));
-    item->setData(0, kFolderRole, Q(row.Folder));
+    item->setData(0, kEntryRole, QVariant::fromValue(row));
 }
 
 void MailServerList::Relabel()
@@ -137,20 +120,7 @@ void MailServerList::FitColumns()
 
 MailboxEntry MailServerList::RowOf(const QTreeWidgetItem* item)
 {
-    MailboxEntry row{S(item->text(0)),
-                     S(item->text(kUserNameColumn)),
-                     S(item->text(kServerColumn)),
-                     item->text(kIntervalColumn).toInt(),
-                     item->data(0, kPasswordRole).toByteArray().toStdString(),
-                     item->data(0, kSecurityRole).toInt(),
-                     item->data(0, kPortRole).toInt()};
-    row.CertificateSha256 = S(item->data(0, kCertificateRole).toString());
-    row.Protocol = static_cast<MailProtocol>(item->data(0, kProtocolRole).toInt());
-    row.Folder = S(item->data(0, kFolderRole).toString());
-    if (item->data(0, kKeptUserRole).isValid())
-        row.KeptUnder = PasswordKey{S(item->data(0, kKeptUserRole).toString()),
-                                    S(item->data(0, kKeptHostRole).toString())};
-    return row;
+    return item->data(0, kEntryRole).value<MailboxEntry>();
 }
 
 std::vector<MailboxEntry> MailServerList::Rows() const

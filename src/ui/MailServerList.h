@@ -3,6 +3,7 @@
 #include "config/SettingsStore.h"
 
 #include <QCollator>
+#include <QMetaType>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,9 @@ class QWidget;
 namespace vorlane {
 
 // The settings dialog's list of mail server entries (MailServersListView): a row an entry,
-// sorted by name as the user's language sorts, with the password (bytes as they are) and the
-// security kept beside the visible columns. Its columns are as wide as their texts need, the
-// design's widths at least.
+// sorted by name as the user's language sorts, each row keeping its whole entry (the password's
+// bytes as they are, the security, the sign-in) beside the columns that show parts of it. Its
+// columns are as wide as their texts need, the design's widths at least.
 class MailServerList
 {
 public:
@@ -48,3 +49,6 @@ private:
 };
 
 } // namespace vorlane
+
+// A row holds its whole entry.
+Q_DECLARE_METATYPE(vorlane::MailboxEntry)

@@ -260,6 +260,7 @@ void TSettingsForm::EditGradBtnClick()
     MailboxEntry edited = form.Row(row.Name);
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
+    edited.SignIn = row.SignIn; // not the entry dialog's to change (yet)
     ui_.mailServers->Update(item, edited);
 }
 

@@ -6,6 +6,7 @@
 //   sign_in_run AUTHORIZATION-SERVER-URL IMAP-PORT POP3-PORT
 #include "auth/AccessTokens.h"
 #include "auth/BrowserSignIn.h"
+#include "config/EntryValues.h"
 #include "config/RegistryStore.h"
 #include "mail/LoopbackMailConnection.h"
 #include "mail/MailErrorReport.h"
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     RegistryStore(RegistryStore::DefaultPath()).Modify([&](RegistryKey& root) {
         auto& entry = root.CreateKey("Software\\Vorlane\\Home");
         entry.SetValue("Username", StringValue("joe"));
-        settings.WriteTo(entry);
+        WriteSignInSettings(entry, settings);
     });
 
     BrowserSignIn signIn;

@@ -1,5 +1,4 @@
-#include "config/SignInSettings.h"
-
+#include "config/EntryValues.h"
 #include "config/RegistryError.h"
 #include "config/RegistryKey.h"
 
@@ -36,17 +35,17 @@ TEST(SignInSettings, EachMethodKeepsItsOwnValuesAndNoneOfTheOthers)
         auto other = Browser();
         other.Method = SignInMethod::Command;
         other.TokenCommand = "stale";
-        Browser().WriteTo(entry);
-        other.WriteTo(entry);
-        settings.WriteTo(entry);
-        EXPECT_EQ(SignInSettings::Read(entry), settings) << SignInMethodName(settings.Method);
+        WriteSignInSettings(entry, Browser());
+        WriteSignInSettings(entry, other);
+        WriteSignInSettings(entry, settings);
+        EXPECT_EQ(ReadSignInSettings(entry), settings) << SignInMethodName(settings.Method);
     }
 
     RegistryKey entry("Home");
     entry.SetValue("Username", StringValue("joe"));
     const auto before = entry;
-    Browser().WriteTo(entry);
-    SignInSettings{}.WriteTo(entry);
+    WriteSignInSettings(entry, Browser());
+    WriteSignInSettings(entry, SignInSettings{});
     EXPECT_EQ(entry, before) << "a password entry holds no sign-in value at all";
     EXPECT_EQ(entry.Values().size(), 1u);
 }
@@ -56,7 +55,7 @@ TEST(SignInSettings, ReadsNamesInAnyCaseAndTellsWhatItCannotUse)
     RegistryKey entry("Home");
     entry.SetValue(kSignInValue, StringValue("Browser"));
     entry.SetValue(kOAuthProviderValue, StringValue("GOOGLE"));
-    auto settings = SignInSettings::Read(entry);
+    auto settings = ReadSignInSettings(entry);
     EXPECT_EQ(settings.Method, SignInMethod::Browser);
     EXPECT_EQ(settings.Provider, OAuthProvider::Google);
 
@@ -65,7 +64,7 @@ TEST(SignInSettings, ReadsNamesInAnyCaseAndTellsWhatItCannotUse)
     entry.SetValue(kSignInValue, StringValue("smartcard"));
     entry.SetValue(kOAuthProviderValue, StringValue("yahoo"));
     entry.SetValue(kTokenCommandValue, IntegerValue(7));
-    settings = SignInSettings::Read(entry, tell);
+    settings = ReadSignInSettings(entry, tell);
     EXPECT_EQ(settings.Method, SignInMethod::Password);
     EXPECT_EQ(settings.Provider, OAuthProvider::Custom);
     EXPECT_EQ(settings.TokenCommand, "");

@@ -263,6 +263,38 @@ TEST_F(SettingsFormTest, APasswordOfAnyBytesSurvivesEditAndOk)
     }
 }
 
+// What the entry dialog does not show of an entry (how it signs in) goes through Edit and OK as
+// it was stored.
+TEST_F(SettingsFormTest, AnEntrysSignInSurvivesEditAndOk)
+{
+    Seed([&](RegistryKey& key) {
+        auto& home = key.CreateKey("Home");
+        home.SetValue("Username", StringValue("joe@gmail.com"));
+        home.SetValue("Server", StringValue("imap.gmail.com"));
+        home.SetValue("SignIn", StringValue("browser"));
+        home.SetValue("OAuthProvider", StringValue("google"));
+        home.SetValue("OAuthScope", StringValue("https://mail.google.com/"));
+    });
+    auto form = Open();
+    Select(*form, {0});
+    answers_.steps = {[](QDialog& dialog) {
+        auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
+        entry.UserNameEdit()->setText("ann");
+        QTest::mouseClick(entry.OKGradBtn(), Qt::LeftButton);
+        return entry.result();
+    }};
+    form->EditGradBtnClick();
+    form->OKGradBtnClick();
+    const auto key = Stored();
+    const auto* home = key.OpenKey("Home");
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(ReadString(*home->FindValue("Username"), "Username"), "ann");
+    ASSERT_NE(home->FindValue("SignIn"), nullptr);
+    EXPECT_EQ(ReadString(*home->FindValue("SignIn"), "SignIn"), "browser");
+    ASSERT_NE(home->FindValue("OAuthScope"), nullptr);
+    EXPECT_EQ(ReadString(*home->FindValue("OAuthScope"), "OAuthScope"), "https://mail.google.com/");
+}
+
 TEST_F(SettingsFormTest, NewAndEditCarryTheSecurityAndThePort)
 {
     auto form = Open();

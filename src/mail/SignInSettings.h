@@ -1,14 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vorlane {
-
-class RegistryError;
-class RegistryKey;
 
 // How an entry signs in to its mailbox.
 enum class SignInMethod
@@ -34,17 +30,6 @@ std::optional<SignInMethod> ParseSignInMethod(std::string_view name);
 std::string_view OAuthProviderName(OAuthProvider provider);
 std::optional<OAuthProvider> ParseOAuthProvider(std::string_view name);
 
-// The registry values of an entry's sign-in (REG_SZ each).
-inline constexpr std::string_view kSignInValue = "SignIn";
-inline constexpr std::string_view kOnlineAccountValue = "OnlineAccount";
-inline constexpr std::string_view kOAuthProviderValue = "OAuthProvider";
-inline constexpr std::string_view kOAuthClientIdValue = "OAuthClientId";
-inline constexpr std::string_view kOAuthClientSecretValue = "OAuthClientSecret";
-inline constexpr std::string_view kOAuthAuthorizeUrlValue = "OAuthAuthorizeUrl";
-inline constexpr std::string_view kOAuthTokenUrlValue = "OAuthTokenUrl";
-inline constexpr std::string_view kOAuthScopeValue = "OAuthScope";
-inline constexpr std::string_view kTokenCommandValue = "TokenCommand";
-
 // An entry's sign-in settings. An entry without any of them signs in with its password, and
 // writing a password sign-in leaves none of them behind: such entries stay exactly as the
 // Windows program writes them. No token is ever part of them.
@@ -60,13 +45,6 @@ struct SignInSettings
     std::string TokenUrl;
     std::string Scope;
     std::string TokenCommand;
-
-    // A value of the wrong kind, or a name not known, is told to `problem` and taken as absent
-    // (an unknown sign-in method as the password).
-    static SignInSettings Read(const RegistryKey& entry,
-                               const std::function<void(const RegistryError&)>& problem = {});
-    // Sets the values this sign-in uses and removes the others.
-    void WriteTo(RegistryKey& entry) const;
 
     bool operator==(const SignInSettings&) const = default;
 };
