@@ -25,10 +25,12 @@ std::chrono::seconds ImapWatch::RetryPause(int failures)
 }
 
 ImapWatch::ImapWatch(TMailServer entry, int port,
-                     std::function<std::optional<std::string>()> password,
-                     std::function<void(const std::string&)> log, QObject* parent)
-    : QObject(parent), entry_(std::move(entry)), port_(port), password_(std::move(password)),
-      log_(std::move(log)), dialogue_(*this, [this](const std::string& text) { Log(text); })
+                     std::function<std::optional<Credential>()> credential,
+                     std::function<void(const std::string&)> log, QObject* parent,
+                     std::function<void()> tokenRefused)
+    : QObject(parent), entry_(std::move(entry)), port_(port), credential_(std::move(credential)),
+      tokenRefused_(std::move(tokenRefused)), log_(std::move(log)),
+      dialogue_(*this, [this](const std::string& text) { Log(text); })
 {
     socket_.SetHandler(*this);
     renewal_.setSingleShot(true);
@@ -57,8 +59,8 @@ void ImapWatch::Start()
     idled_ = false;
     renewing_ = false;
     retry_.stop();
-    const auto password = password_();
-    if (!password) {
+    const auto credential = credential_();
+    if (!credential) {
         Log("IMAP watch [" + entry_.Name + "]: no password for the connection.");
         AfterDialogue();
         return;
@@ -73,7 +75,10 @@ void ImapWatch::Start()
         // From the event loop, never from inside the dialogue's reading.
         QTimer::singleShot(0, this, [this] { emit newsArrived(); });
     };
-    dialogue_.Start(entry_.UserName, *password, entry_.Folder, messages_, options);
+    if (credential->accessToken)
+        options.token =
+            TokenSignIn{std::nullopt, entry_.Host, entry_.Port != 0 ? entry_.Port : port_};
+    dialogue_.Start(entry_.UserName, credential->secret, entry_.Folder, messages_, options);
     if (const auto failure = socket_.Open()) {
         Log("IMAP watch [" + entry_.Name + "]: " + failure->text);
         dialogue_.Fail(MailFailure::CannotOpen);
@@ -114,6 +119,8 @@ void ImapWatch::AfterDialogue()
     socket_.Close();
     if (!running_)
         return;
+    if (dialogue_.Failure == MailFailure::TokenRefused && tokenRefused_)
+        tokenRefused_(); // the next connection signs in with a fresh token
     if (renewing_ && !dialogue_.MailFailed) {
         QTimer::singleShot(0, this, &ImapWatch::Start);
         return;

@@ -33,10 +33,19 @@ public:
     // The pause before the next attempt after this many failures in a row.
     static std::chrono::seconds RetryPause(int failures);
 
-    // password: the entry's password for each connection; none when it cannot be had (then
-    // the watch waits as after a failure). port: the port when the entry names none.
-    ImapWatch(TMailServer entry, int port, std::function<std::optional<std::string>()> password,
-              std::function<void(const std::string&)> log, QObject* parent = nullptr);
+    // What a connection signs in with: the password, or an access token.
+    struct Credential
+    {
+        std::string secret;
+        bool accessToken = false;
+    };
+
+    // credential: what the entry signs in with, for each connection; none when it cannot be had
+    // (then the watch waits as after a failure). port: the port when the entry names none.
+    // tokenRefused: the server refused the access token (the next credential is a fresh one).
+    ImapWatch(TMailServer entry, int port, std::function<std::optional<Credential>()> credential,
+              std::function<void(const std::string&)> log, QObject* parent = nullptr,
+              std::function<void()> tokenRefused = {});
     ~ImapWatch() override;
 
     const std::string& EntryName() const { return entry_.Name; }
@@ -77,7 +86,8 @@ private:
 
     TMailServer entry_;
     int port_;
-    std::function<std::optional<std::string>()> password_;
+    std::function<std::optional<Credential>()> credential_;
+    std::function<void()> tokenRefused_;
     std::function<void(const std::string&)> log_;
     ClientSocket socket_;
     ImapDialogue dialogue_;

@@ -1,6 +1,7 @@
 #include "app/ImapWatches.h"
 
 #include "app/ImapWatch.h"
+#include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 namespace vorlane {
 
 ImapWatches::ImapWatches(PasswordStore* keyring, std::function<void(const std::string&)> log,
-                         QObject* parent)
-    : QObject(parent), keyring_(keyring), log_(std::move(log))
+                         QObject* parent, AccessTokens* tokens)
+    : QObject(parent), keyring_(keyring), tokens_(tokens), log_(std::move(log))
 {}
 
 ImapWatches::~ImapWatches() = default;
@@ -23,7 +24,11 @@ void ImapWatches::Watch(const std::vector<TMailServer>& entries)
             continue;
         auto watch = std::make_unique<ImapWatch>(
             entry, DefaultMailPort(entry.Security, MailProtocol::Imap),
-            [this, entry] { return PasswordOf(entry); }, log_);
+            [this, entry] { return CredentialOf(entry); }, log_, nullptr,
+            [this, entry] {
+                if (tokens_ != nullptr)
+                    tokens_->Refused({entry.UserName, entry.Host});
+            });
         const std::string name = entry.Name;
         connect(watch.get(), &ImapWatch::newsArrived, this,
                 [this, name] { emit newsArrived(name); });
@@ -55,16 +60,25 @@ bool ImapWatches::Idling(const std::string& entryName) const
     });
 }
 
-std::optional<std::string> ImapWatches::PasswordOf(const TMailServer& entry) const
+std::optional<ImapWatch::Credential> ImapWatches::CredentialOf(const TMailServer& entry) const
 {
+    if (entry.SignIn.Method != SignInMethod::Password) {
+        if (tokens_ == nullptr)
+            return std::nullopt;
+        const auto secret = tokens_->SecretFor({entry.UserName, entry.Host}, entry.SignIn,
+                                               std::chrono::seconds(30));
+        if (!secret.Usable())
+            return std::nullopt;
+        return ImapWatch::Credential{secret.Value, secret.Type == SignInSecret::Kind::AccessToken};
+    }
     if (!entry.PasswordInKeyring())
-        return entry.Password;
+        return ImapWatch::Credential{entry.Password};
     if (keyring_ == nullptr)
         return std::nullopt;
     const auto found = keyring_->Read(*entry.KeptUnder, std::chrono::seconds(5));
     if (found.Status != KeyringStatus::Done)
         return std::nullopt;
-    return found.Password;
+    return ImapWatch::Credential{found.Password};
 }
 
 } // namespace vorlane

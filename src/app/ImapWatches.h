@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ImapWatch.h"
 #include "mail/MailServer.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 namespace vorlane {
 
 class ImapWatch;
+class AccessTokens;
 class PasswordStore;
 
 // One ImapWatch for every IMAP entry, made anew whenever the entries change, paused while the
@@ -21,8 +23,9 @@ class ImapWatches : public QObject
     Q_OBJECT
 
 public:
+    // tokens: the access tokens of entries that do not sign in with a password; null: none.
     ImapWatches(PasswordStore* keyring, std::function<void(const std::string&)> log,
-                QObject* parent = nullptr);
+                QObject* parent = nullptr, AccessTokens* tokens = nullptr);
     ~ImapWatches() override;
 
     // Watches exactly the IMAP entries among these (all closed first); running unless paused.
@@ -40,9 +43,10 @@ signals:
     void newsArrived(const std::string& entryName);
 
 private:
-    std::optional<std::string> PasswordOf(const TMailServer& entry) const;
+    std::optional<ImapWatch::Credential> CredentialOf(const TMailServer& entry) const;
 
     PasswordStore* keyring_;
+    AccessTokens* tokens_;
     std::function<void(const std::string&)> log_;
     std::vector<std::unique_ptr<ImapWatch>> watches_;
     // Until the first tick says whether the connection gate lets work through.

@@ -92,6 +92,8 @@ bool MailPass::ReportFailedPoll(TMailServer& entry, const PollResult& result)
 {
     auto& desktop = services_.desktop;
     const auto& certificate = result.untrustedCertificate;
+    if (result.signInNeeded)
+        return false; // the user was told once, by a notice of its own
     if (!certificate) {
         desktop.ShowMessage(result.report);
         return false;

@@ -3,6 +3,7 @@
 #include "app/ActivityLog.h"
 #include "app/EntrySocket.h"
 #include "app/NetworkWait.h"
+#include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 #include "desktop/TrayStatus.h"
 #include "mail/MailErrorReport.h"
@@ -19,9 +20,9 @@ namespace vorlane {
 
 MailPoll::MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& log,
                    TrayStatus& tray, int plainPort, PasswordStore* keyring,
-                   std::filesystem::path cacheFolder)
-    : Conversation(socket, wait, log), plainPort_(plainPort), keyring_(keyring), tray_(tray),
-      pop3_(*this, [this](const std::string& text) { LogDialogueLine(text); }),
+                   std::filesystem::path cacheFolder, AccessTokens* tokens)
+    : Conversation(socket, wait, log), plainPort_(plainPort), keyring_(keyring), tokens_(tokens),
+      tray_(tray), pop3_(*this, [this](const std::string& text) { LogDialogueLine(text); }),
       imap_(*this, [this](const std::string& text) { LogDialogueLine(text); }),
       caches_(std::move(cacheFolder))
 {}
@@ -33,33 +34,47 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     const int defaultPort = entry.Security == kSecurityImplicitTls || imap
                                 ? DefaultMailPort(entry.Security, entry.Protocol)
                                 : plainPort_;
-    AimSocketAtEntry(socket_, entry, defaultPort);
     tray_.ShowCheckingStatus(entry.Host);
     dialogueLogBytes_ = 0;
-    keyringFailure_.clear();
-    messages_.clear();
     const auto mailbox = MailboxIdentity::Of(entry);
-    wait_.Begin(*this);
-    // The password lives in memory only for the poll that needs it.
-    const auto password =
-        entry.PasswordInKeyring() ? KeyringPassword(entry) : std::optional(entry.Password);
     PollRequest request;
     request.user = entry.UserName;
-    request.password = password.value_or("");
     request.folder = entry.Folder;
     request.upgradeToTls = entry.Security == kSecuritySTLS;
     request.displayHeaders = displayHeaders;
     // Without headers or the unseen-only rule a POP3 poll would use nothing the server has.
     request.askCapabilities = displayHeaders || unseenOnly;
     request.cache = &caches_.For(mailbox);
-    dialogue_->Begin(request, messages_);
     bool conversed = false;
-    if (password)
-        conversed = Converse(entry);
-    else
-        dialogue_->Fail(MailFailure::CannotOpen);
-    wait_.End();
-    socket_.Close();
+    // A token the server refuses is refreshed and tried once more, with a time-out of its own
+    // (a server may delay the next login after a refusal).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        AimSocketAtEntry(socket_, entry, defaultPort);
+        secretFailure_.clear();
+        messages_.clear();
+        wait_.Begin(*this);
+        // The password or token lives in memory only for the poll that needs it.
+        const auto secret = Secret(entry);
+        request.password = secret.value_or("");
+        request.token = entry.SignIn.Method != SignInMethod::Password && tokenSignIn_
+                            ? std::optional(TokenSignIn{std::nullopt, entry.Host,
+                                                        entry.Port != 0 ? entry.Port : defaultPort})
+                            : std::nullopt;
+        dialogue_->Begin(request, messages_);
+        conversed = false;
+        if (secret)
+            conversed = Converse(entry);
+        else
+            dialogue_->Fail(MailFailure::CannotOpen);
+        wait_.End();
+        socket_.Close();
+        if (attempt > 0 || !request.token ||
+            dialogue_->Findings().failure != MailFailure::TokenRefused)
+            break;
+        log_.LogMessage("Sign-in [" + entry.Name +
+                        "]: the server refused the access token; asking for a fresh one.");
+        tokens_->Refused({entry.UserName, entry.Host});
+    }
 
     const auto findings = dialogue_->Findings();
     PollResult result;
@@ -77,6 +92,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     if (!findings.succeeded) {
         result.outcome = PollResult::Outcome::Failed;
         result.report = ReportFailure(entry);
+        result.signInNeeded = signInNeeded_;
         if (!socket_.UntrustedCertificate().isNull())
             result.untrustedCertificate = CertificateFactsOf(socket_.UntrustedCertificate());
         return result;
@@ -108,6 +124,33 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
     dialogue_->Fail(MailFailure::CannotOpen);
 }
 
+std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
+{
+    tokenSignIn_ = false;
+    signInNeeded_ = false;
+    if (entry.SignIn.Method == SignInMethod::Password)
+        return entry.PasswordInKeyring() ? KeyringPassword(entry) : std::optional(entry.Password);
+    const auto secret =
+        tokens_ != nullptr
+            ? tokens_->SecretFor({entry.UserName, entry.Host}, entry.SignIn, wait_.RemainingTime())
+            : SignInSecret{SignInSecret::Kind::None,
+                           {},
+                           "Vorlane cannot sign in here without a password.",
+                           false,
+                           false};
+    if (!secret.Usable()) {
+        if (secret.TimedOut && !wait_.TimedOut())
+            wait_.ProtocolTimerTimer(); // the sign-in took the poll's whole time
+        log_.LogMessage("Sign-in [" + entry.Name + "]: no access token");
+        signInNeeded_ = secret.SignInNeeded;
+        secretFailure_ = secret.Sentence;
+        secretTimeOutPhrase_ = kSignInTimeOutPhrase;
+        return std::nullopt;
+    }
+    tokenSignIn_ = secret.Type == SignInSecret::Kind::AccessToken;
+    return secret.Value;
+}
+
 std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
 {
     const auto found = keyring_ != nullptr ? keyring_->Read(*entry.KeptUnder, wait_.RemainingTime())
@@ -117,7 +160,8 @@ std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
     if (found.Status == KeyringStatus::TimedOut && !wait_.TimedOut())
         wait_.ProtocolTimerTimer(); // the keyring took the poll's whole time
     log_.LogMessage("Keyring: no password for " + entry.UserName + "@" + entry.Host);
-    keyringFailure_ = KeyringFailureSentence(found);
+    secretFailure_ = KeyringFailureSentence(found);
+    secretTimeOutPhrase_ = kKeyringTimeOutPhrase;
     return std::nullopt;
 }
 
@@ -152,10 +196,10 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
 std::string MailPoll::ReportFailure(const TMailServer& entry)
 {
     const auto report =
-        keyringFailure_.empty()
+        secretFailure_.empty()
             ? dialogue_->Report(entry.Name, wait_.TimedOut(), ErrorDetail, socket_.TlsFailure())
-            : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), kKeyringTimeOutPhrase,
-                                 keyringFailure_);
+            : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), secretTimeOutPhrase_,
+                                 secretFailure_);
     log_.LogMessage("Mail error: " + report);
     return report;
 }

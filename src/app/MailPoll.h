@@ -16,6 +16,7 @@
 
 namespace vorlane {
 
+class AccessTokens;
 class PasswordStore;
 class TrayStatus;
 
@@ -34,9 +35,11 @@ public:
     // plainPort: the port of an entry without TLS that names none (110; tests use others).
     // keyring: where entries marked so keep their passwords; null: nowhere.
     // cacheFolder: where the header caches live.
+    // tokens: the access tokens of entries that do not sign in with a password; null: none.
     MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& log, TrayStatus& tray,
              int plainPort, PasswordStore* keyring = nullptr,
-             std::filesystem::path cacheFolder = HeaderCacheStore::DefaultFolder());
+             std::filesystem::path cacheFolder = HeaderCacheStore::DefaultFolder(),
+             AccessTokens* tokens = nullptr);
 
     // Polls the entry and waits for the end. With headers on, or unseenOnly, a POP3 server is
     // asked what it supports (CAPA) and its extensions are used where it has them. An IMAP
@@ -71,8 +74,10 @@ private:
     // opened.
     bool Converse(const TMailServer& entry);
     void OpenFailed(const TMailServer& entry, const SocketFailure& failure);
-    // The entry's password from the keyring, within the poll's time-out; none when the keyring
-    // did not give it (keyringFailure_ says why).
+    // What the entry signs in with: its password (from the keyring, where it is kept) or an
+    // access token (or an online account's password), within the poll's time-out; none when
+    // it cannot be had (secretFailure_ says why).
+    std::optional<std::string> Secret(const TMailServer& entry);
     std::optional<std::string> KeyringPassword(const TMailServer& entry);
     // Keeps what the poll found of the mailbox: the whole header records under their ids, and
     // the listing of a successful poll, which tells how many messages are unseen.
@@ -83,8 +88,13 @@ private:
 
     int plainPort_;
     PasswordStore* keyring_;
+    AccessTokens* tokens_;
     TrayStatus& tray_;
-    std::string keyringFailure_; // the poll failed before it began: no password
+    // The poll failed before it began: no password or token, why, and what a time-out says.
+    std::string secretFailure_;
+    std::string_view secretTimeOutPhrase_;
+    bool tokenSignIn_ = false;  // the secret is an access token
+    bool signInNeeded_ = false; // no secret until the user signs in again
     Pop3Dialogue pop3_;
     ImapDialogue imap_;
     MailDialogue* dialogue_ = &pop3_; // the one of the poll in progress

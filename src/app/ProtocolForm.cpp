@@ -2,6 +2,7 @@
 
 #include "app/Finally.h"
 #include "app/InstanceCommands.h"
+#include "auth/AccessTokens.h"
 #include "config/Migration.h"
 #include "config/RegistryError.h"
 #include "config/SettingsStore.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -25,20 +27,27 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
     : QObject(parent), store_(environment.store), desktop_(environment.desktop),
       log_(settings, std::move(environment.logFileName)), wait_(ClientSocket), tray_(desktop_),
       mail_(ClientSocket, wait_, log_, tray_, environment.mailPort, environment.passwords,
-            std::move(environment.cacheFolder)),
+            std::move(environment.cacheFolder), environment.tokens),
       time_(ClientSocket, wait_, log_,
             {tray_, desktop_, store_, environment.clock, environment.timePort,
              [this](const SocketFailure& failure) {
                  mail_.SetErrorDetail(SocketErrorSentence(failure.number));
              }}),
       pass_({mail_, desktop_, tray_, store_, log_}, settings),
-      watches_(environment.passwords, [this](const std::string& text) { log_.LogMessage(text); }),
+      watches_(
+          environment.passwords, [this](const std::string& text) { log_.LogMessage(text); },
+          nullptr, environment.tokens),
       gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
             environment.quit ? environment.quit : [] { QCoreApplication::quit(); },
             [this](const std::string& failure) { ApplicationException(failure); }),
       startupProblems_(std::move(environment.startupProblems))
 {
     connect(&watches_, &ImapWatches::newsArrived, this, &TProtocolForm::MailboxNews);
+    if (environment.tokens != nullptr)
+        connect(environment.tokens, &AccessTokens::signInNeeded, this,
+                [this](const QString& user, const QString& host, const QString& sentence) {
+                    SignInNeeded(user.toStdString(), host.toStdString(), sentence.toStdString());
+                });
     if (!environment.extraCaCertificates.isEmpty())
         ClientSocket.AddCaCertificates(environment.extraCaCertificates);
 }
@@ -216,6 +225,23 @@ void TProtocolForm::LoadSettings()
     SelectDefaultItem(PopupMenu, settings.IconClickAction);
     UpdateMenu();
     TellSettingsProblem(problem);
+}
+
+void TProtocolForm::SignInNeeded(const std::string& user, const std::string& host,
+                                 const std::string& sentence)
+{
+    std::string names;
+    for (const auto& entry : MailServers_)
+        if (entry.UserName == user && entry.Host == host)
+            names += (names.empty() ? "'" : ", '") + entry.Name + "'";
+    if (names.empty())
+        return;
+    const auto text = "Vorlane must be signed in again to check " + names + ": " + sentence +
+                      "\r\nOpen the settings, edit the entry and sign in there; until then it is "
+                      "not checked.";
+    log_.LogMessage("Sign-in: " + text);
+    // From the event loop: it may come while a poll waits for the token.
+    QTimer::singleShot(0, this, [this, text] { desktop_.ShowMessage(text); });
 }
 
 void TProtocolForm::TellSettingsProblem(const std::string& text)

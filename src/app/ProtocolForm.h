@@ -25,6 +25,7 @@
 
 namespace vorlane {
 
+class AccessTokens;
 class ClockSetter;
 class PasswordStore;
 
@@ -56,6 +57,8 @@ public:
         std::filesystem::path cacheFolder = HeaderCacheStore::DefaultFolder();
         // Ends the program (QCoreApplication::quit when not given).
         std::function<void()> quit = {};
+        // The access tokens of entries that do not sign in with a password; null: none.
+        AccessTokens* tokens = nullptr;
     };
 
     explicit TProtocolForm(Environment environment, QObject* parent = nullptr);
@@ -140,6 +143,9 @@ private:
     void ReloadSettings();
     // The menu's states after a change of the settings or of the waving.
     void UpdateMenu();
+    // The user must sign in to the entries of this user name and host again: told once.
+    void SignInNeeded(const std::string& user, const std::string& host,
+                      const std::string& sentence);
     // Tells the user, in the message window, what keeps the settings from being used, unless
     // the very same was told before.
     void TellSettingsProblem(const std::string& text);

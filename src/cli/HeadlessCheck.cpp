@@ -130,7 +130,7 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
     // What the checks have seen, apart from what the tray program has: neither takes the
     // other's news.
     MailPoll poll(socket, wait, log, tray, mailPort, passwords,
-                  lastCheckFile.parent_path() / "last-check-headers");
+                  lastCheckFile.parent_path() / "last-check-headers", tokens);
 
     std::vector<Result> results;
     for (auto& entry : entries) {

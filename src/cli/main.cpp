@@ -1,6 +1,7 @@
 // Vorlane: a tray program that checks POP3 mailboxes and sets the clock from a time server.
 #include "app/Application.h"
 #include "app/ProtocolForm.h"
+#include "auth/AccessTokens.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCheck.h"
 #include "cli/InstanceChannel.h"
@@ -28,10 +29,14 @@ int RunHeadlessCheck(int argc, char** argv, bool json)
     QCoreApplication::setApplicationName(QStringLiteral("Vorlane"));
     auto store = vorlane::UserRegistryStore();
     vorlane::KeychainPasswordStore passwords;
+    vorlane::AccessTokens tokens(&passwords);
     try {
-        vorlane::HeadlessCheck check{store, vorlane::DetermineLogFileName(),
-                                     vorlane::HeadlessCheck::DefaultLastCheckFile(), 110,
-                                     &passwords};
+        vorlane::HeadlessCheck check{store,
+                                     vorlane::DetermineLogFileName(),
+                                     vorlane::HeadlessCheck::DefaultLastCheckFile(),
+                                     110,
+                                     &passwords,
+                                     &tokens};
         return check.Run(json, std::cout);
     } catch (const std::exception& failure) {
         std::cerr << "vorlane: " << failure.what() << '\n';
@@ -88,15 +93,13 @@ int main(int argc, char** argv)
     vorlane::TimedatedClockSetter timedated(vorlane::RasBinding::SystemBusAddress());
     vorlane::FallbackClockSetter clock(directClock, timedated);
     vorlane::KeychainPasswordStore passwords;
-    vorlane::TProtocolForm controller({store,
-                                       desktop,
-                                       clock,
-                                       vorlane::DetermineLogFileName(),
-                                       110,
-                                       37,
-                                       {},
-                                       std::move(startupProblems),
-                                       &passwords});
+    vorlane::AccessTokens tokens(&passwords);
+    vorlane::TProtocolForm::Environment environment{
+        store,     desktop, clock, vorlane::DetermineLogFileName(),
+        110,       37,      {},    std::move(startupProblems),
+        &passwords};
+    environment.tokens = &tokens;
+    vorlane::TProtocolForm controller(std::move(environment));
     application.SetExceptionHandler(
         [&](const std::string& text) { controller.ApplicationException(text); });
     desktop.SetHandler(&controller);

@@ -2,6 +2,7 @@
 
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
+#include "mail/Sasl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,12 +49,15 @@ struct PollRequest
     bool askCapabilities = false;
     // Headers known from earlier polls, by unique id: those are not fetched again.
     const HeaderCache* cache = nullptr;
+    // The password is an OAuth 2.0 access token, signed in with through SASL.
+    std::optional<TokenSignIn> token = std::nullopt;
 };
 
 // What a dialogue found when it ended, whether it succeeded or not.
 struct PollFindings
 {
     bool succeeded = false;
+    MailFailure failure = MailFailure::None; // why it did not succeed
     bool busy = false; // the mailbox was in use: a poll that found nothing new
     int count = 0;     // the messages counted (an IMAP folder's unseen ones)
     std::int64_t size = 0;

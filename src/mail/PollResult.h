@@ -33,6 +33,8 @@ struct PollResult
     // The server's certificate when it could not be verified (or is not the one trusted):
     // what the report offers to trust.
     std::optional<CertificateFacts> untrustedCertificate;
+    // Only the user can mend it: the entry must be signed in again (told once by its own notice).
+    bool signInNeeded = false;
 
     bool Succeeded() const { return outcome != Outcome::Failed; }
 };

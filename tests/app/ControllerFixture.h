@@ -21,6 +21,7 @@ struct ControllerFixture
     RecordingClockSetter clock;
     std::unique_ptr<TProtocolForm> controller;
     PasswordStore* passwords = nullptr; // the keyring the controller reads passwords from
+    AccessTokens* tokens = nullptr;     // the access tokens of entries that sign in otherwise
     int quits = 0;                      // how often the controller ended the program
 
     // Settings as the dialog would store them, with the log on.
@@ -52,7 +53,8 @@ struct ControllerFixture
                                        {},
                                        passwords,
                                        CacheFolder(),
-                                       [this] { ++quits; }});
+                                       [this] { ++quits; },
+                                       tokens});
         controller->FormCreate();
         return *controller;
     }

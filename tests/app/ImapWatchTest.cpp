@@ -62,7 +62,7 @@ struct WatchFixture
         entry.Protocol = MailProtocol::Imap;
         entry.Port = server.Port();
         watch = std::make_unique<ImapWatch>(
-            entry, 143, [] { return std::optional<std::string>("secret"); },
+            entry, 143, [] { return std::optional(ImapWatch::Credential{"secret"}); },
             [this](const std::string& line) { log.push_back(line); });
     }
     bool Logged(const std::string& line) const

@@ -501,6 +501,7 @@ void ImapDialogue::Begin(const PollRequest& request, MailMessageList& messages)
     options.useStartTls = request.upgradeToTls;
     options.fetchHeaders = request.displayHeaders;
     options.cache = request.cache;
+    options.token = request.token;
     Start(request.user, request.password, request.folder, messages, options);
 }
 
@@ -513,6 +514,7 @@ PollFindings ImapDialogue::Findings() const
 {
     PollFindings findings;
     findings.succeeded = MailState == ImapStep::Finished && !MailFailed;
+    findings.failure = Failure;
     findings.count = UnseenCount();
     findings.size = UnseenSize;
     findings.recordIds = HeaderRecordIds();

@@ -365,7 +365,8 @@ void Pop3Dialogue::Send(const std::string& logged, const std::string& command)
 void Pop3Dialogue::Begin(const PollRequest& request, MailMessageList& messages)
 {
     Start(request.user, request.password, request.displayHeaders, messages, request.upgradeToTls,
-          {request.askCapabilities, request.askCapabilities ? request.cache : nullptr});
+          {request.askCapabilities, request.askCapabilities ? request.cache : nullptr,
+           request.token});
 }
 
 void Pop3Dialogue::ConnectionProgress(ConnectionStep step)
@@ -378,6 +379,7 @@ PollFindings Pop3Dialogue::Findings() const
     PollFindings findings;
     findings.busy = MailBusy;
     findings.succeeded = MailState == Pop3Step::Finished && !MailFailed;
+    findings.failure = Failure;
     findings.count = StatCount;
     findings.size = StatSize;
     findings.recordIds = HeaderRecordIds();
