@@ -2,10 +2,7 @@
 // source of tokens (the browser sign-in's refresh token in the keyring, a token command, an
 // online account), and go on working once the access token has expired; a refused token is
 // refreshed once and the login tried again, as the poll does it.
-#include "SharedKeyring.h"
-#include "auth/AccessTokens.h"
-#include "mail/OAuthDovecot.h"
-#include "net/KeychainPasswordStore.h"
+#include "SignInPeers.h"
 #include "servers/OnlineAccountsStandIn.h"
 
 #include <gtest/gtest.h>
@@ -20,25 +17,12 @@ using test::Protocol;
 using test::SharedKeyring;
 using test::Tls;
 
-constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(20);
 const PasswordKey kEntry{"joe", "localhost"};
 
-class SignInDovecot : public ::testing::Test
+class SignInDovecot : public test::SignInPeers
 {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_KEYRING();
-        ASSERT_TRUE(SharedKeyring::Get() && SharedKeyring::Get()->Running());
-        std::string why;
-        if (!OAuthDovecot::Available(why))
-            GTEST_SKIP() << why;
-        peers = std::make_unique<OAuthDovecot>();
-        ASSERT_NE(peers->authorization.Port(), 0);
-        tokens = std::make_unique<AccessTokens>(&store);
-        tokens->SetClock([this] { return now; });
-        tokens->Forget(kEntry, kLimit);
-    }
+    SignInDovecot() : SignInPeers({kEntry.Host}) {}
 
     SignInSettings Browser() const
     {
@@ -68,10 +52,6 @@ protected:
         return secret.Value;
     }
 
-    KeychainPasswordStore store;
-    std::unique_ptr<OAuthDovecot> peers;
-    std::unique_ptr<AccessTokens> tokens;
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
 };
 
 TEST_F(SignInDovecot, EverySourceSignsInAndKeepsWorkingOnceTheTokenExpired)

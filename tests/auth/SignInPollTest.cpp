@@ -1,10 +1,7 @@
 // Entries that sign in with an access token, polled by the program as any other entry: through
 // the controller, against Dovecot with its oauth2 passdb and the tests' authorization server.
-#include "SharedKeyring.h"
+#include "SignInPeers.h"
 #include "app/ControllerFixture.h"
-#include "auth/AccessTokens.h"
-#include "mail/OAuthDovecot.h"
-#include "net/KeychainPasswordStore.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,24 +14,10 @@ using test::Protocol;
 using test::SharedKeyring;
 using test::Tls;
 
-constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(20);
-
-class SignInPoll : public ::testing::Test
+class SignInPoll : public test::SignInPeers
 {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_KEYRING();
-        ASSERT_TRUE(SharedKeyring::Get() && SharedKeyring::Get()->Running());
-        std::string why;
-        if (!OAuthDovecot::Available(why))
-            GTEST_SKIP() << why;
-        peers = std::make_unique<OAuthDovecot>();
-        tokens = std::make_unique<AccessTokens>(&store);
-        tokens->SetClock([this] { return now; });
-        for (const char* host : {"localhost", "127.0.0.1"})
-            tokens->Forget({"joe", host}, kLimit);
-    }
+    SignInPoll() : SignInPeers({"localhost", "127.0.0.1"}) {}
 
     // An entry of the protocol that signs in in the browser, signed in already.
     MailboxEntry Entry(const std::string& name, Protocol protocol, const std::string& host)
@@ -65,11 +48,7 @@ protected:
         return f.Create(0);
     }
 
-    KeychainPasswordStore store;
-    std::unique_ptr<OAuthDovecot> peers;
-    std::unique_ptr<AccessTokens> tokens;
     std::vector<std::string> secrets; // every token the entries were signed in with
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
 };
 
 TEST_F(SignInPoll, ImapAndPop3EntriesSignInWithTheirTokenAndGoOnOnceItExpired)
