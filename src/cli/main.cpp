@@ -13,6 +13,7 @@
 #include "timesync/ClockSetter.h"
 #include "ui/AboutForm.h"
 #include "ui/SettingsForm.h"
+#include "ui/Translations.h"
 #include "util/Log.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
 
     vorlane::Application application(argc, argv);
     vorlane::Application::setApplicationName(QStringLiteral("Vorlane"));
+    // The windows in the user's language; the log and the command line stay English.
+    vorlane::LoadTranslations(application);
     vorlane::Application::setQuitOnLastWindowClosed(false);
 
     auto store = vorlane::UserRegistryStore();

@@ -1,0 +1,16 @@
+#include "ui/QtText.h"
+
+#include "util/Text.h"
+
+#include <QCoreApplication>
+
+namespace vorlane {
+
+QString Translated(const Text& text)
+{
+    return Q(text.Render([](const char* context, const std::string& source) {
+        return S(QCoreApplication::translate(context, source.c_str()));
+    }));
+}
+
+} // namespace vorlane
