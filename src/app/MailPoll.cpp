@@ -36,7 +36,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     AimSocketAtEntry(socket_, entry, defaultPort);
     tray_.ShowCheckingStatus(entry.Host);
     dialogueLogBytes_ = 0;
-    keyringFailure_.clear();
+    keyringFailure_ = {};
     messages_.clear();
     const auto mailbox = MailboxIdentity::Of(entry);
     wait_.Begin(*this);
@@ -103,7 +103,8 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
     // keep the entries after it from being polled; its report says why.
     ErrorDetail = SocketErrorSentence(failure.number);
     if (ErrorDetail.empty())
-        ErrorDetail = entry.Host.empty() ? "no mail server is set for this entry"
+        ErrorDetail = entry.Host.empty() ? VORLANE_TR_NOOP("MailErrorReport",
+                                                           "no mail server is set for this entry")
                                          : EscapeLogText(failure.text);
     dialogue_->Fail(MailFailure::CannotOpen);
 }
@@ -149,14 +150,14 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
     caches_.KeepOnly(mailboxes);
 }
 
-std::string MailPoll::ReportFailure(const TMailServer& entry)
+Text MailPoll::ReportFailure(const TMailServer& entry)
 {
     const auto report =
-        keyringFailure_.empty()
+        keyringFailure_.Empty()
             ? dialogue_->Report(entry.Name, wait_.TimedOut(), ErrorDetail, socket_.TlsFailure())
-            : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), kKeyringTimeOutPhrase,
+            : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), KeyringTimeOutPhrase(),
                                  keyringFailure_);
-    log_.LogMessage("Mail error: " + report);
+    log_.LogMessage("Mail error: " + report.English());
     return report;
 }
 

@@ -79,12 +79,12 @@ private:
     std::optional<int> RememberMailbox(const MailboxIdentity& mailbox,
                                        const PollFindings& findings);
     // The report of the failed poll, logged.
-    std::string ReportFailure(const TMailServer& entry);
+    Text ReportFailure(const TMailServer& entry);
 
     int plainPort_;
     PasswordStore* keyring_;
     TrayStatus& tray_;
-    std::string keyringFailure_; // the poll failed before it began: no password
+    Text keyringFailure_; // the poll failed before it began: no password
     Pop3Dialogue pop3_;
     ImapDialogue imap_;
     MailDialogue* dialogue_ = &pop3_; // the one of the poll in progress

@@ -31,31 +31,37 @@ KeyringResult NoKeyring::Remove(const PasswordKey&, std::chrono::milliseconds)
     return {};
 }
 
-std::string KeyringFailureSentence(const KeyringResult& result)
+Text KeyringFailureSentence(const KeyringResult& result)
 {
-    std::string sentence;
+    Text sentence;
     switch (result.Status) {
     case KeyringStatus::Done:
         return {};
     case KeyringStatus::NotFound:
-        sentence = "The keyring holds no password for this entry. Enter the password again in "
-                   "the settings.";
+        sentence = Tr("PasswordStore", "The keyring holds no password for this entry. Enter the "
+                                       "password again in the settings.");
         break;
     case KeyringStatus::Refused:
-        sentence = "The keyring that keeps the password of this entry stayed locked. Check again "
-                   "and unlock it when the desktop asks.";
+        sentence = Tr("PasswordStore", "The keyring that keeps the password of this entry stayed "
+                                       "locked. Check again and unlock it when the desktop asks.");
         break;
     case KeyringStatus::Unavailable:
-        sentence = "The password of this entry is kept in the desktop's keyring, and no keyring "
-                   "answers now.";
+        sentence = Tr("PasswordStore", "The password of this entry is kept in the desktop's "
+                                       "keyring, and no keyring answers now.");
         break;
     case KeyringStatus::TimedOut:
-        sentence = "The keyring did not give the password of this entry in time.";
+        sentence = Tr("PasswordStore", "The keyring did not give the password of this entry in "
+                                       "time.");
         break;
     }
     if (!result.Detail.empty())
-        sentence += "\r\nDetailed error message: " + result.Detail;
+        sentence += "\r\n" + Tr("MailErrorReport", "Detailed error message: %1").Arg(result.Detail);
     return sentence;
+}
+
+Text KeyringTimeOutPhrase()
+{
+    return Tr("PasswordStore", "reading the password from the keyring.");
 }
 
 } // namespace vorlane

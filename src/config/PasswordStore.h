@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailboxEntry.h"
+#include "util/Text.h"
 
 #include <chrono>
 #include <string>
@@ -62,7 +63,7 @@ public:
 
 // The sentence of a poll's report when the password could not be had from the keyring, and what
 // its time-out says.
-std::string KeyringFailureSentence(const KeyringResult& result);
-inline constexpr std::string_view kKeyringTimeOutPhrase = " reading the password from the keyring.";
+Text KeyringFailureSentence(const KeyringResult& result);
+Text KeyringTimeOutPhrase();
 
 } // namespace vorlane

@@ -135,7 +135,7 @@ void TSettingsForm::ReadSettings()
         shownEntries_.push_back(name);
     }
     if (!problems.empty())
-        readSettingsError_ = UnreadableValuesMessage(problems);
+        readSettingsError_ = S(Translated(UnreadableValuesMessage(problems)));
 }
 
 Settings TSettingsForm::Values() const

@@ -41,8 +41,9 @@ std::string Text::Render(const Translate& translate) const
 {
     std::string rendered;
     for (const auto& piece : pieces_) {
-        const std::string source =
-            piece.context != nullptr ? translate(piece.context, piece.source) : piece.source;
+        const std::string source = piece.context != nullptr && translate
+                                       ? translate(piece.context, piece.source)
+                                       : piece.source;
         if (piece.arguments.empty()) {
             rendered += source;
             continue;
@@ -64,7 +65,7 @@ std::string Text::Render(const Translate& translate) const
 
 std::string Text::English() const
 {
-    return Render([](const char*, const std::string& source) { return source; });
+    return Render({});
 }
 
 bool Text::Empty() const

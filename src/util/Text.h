@@ -39,8 +39,9 @@ public:
     Text& operator+=(const Text& more);
     friend Text operator+(Text text, const Text& more) { return text += more; }
 
-    // In the reader's language: each catalogue piece through translate, then its arguments put
-    // in its placeholders in one pass (an argument's own "%1" stays as it is).
+    // In the reader's language: each catalogue piece through translate (none: the English
+    // source), then its arguments put in its placeholders in one pass (an argument's own "%1"
+    // stays as it is).
     std::string Render(const Translate& translate) const;
     // The English source with its arguments: what the log, the command line and the C locale
     // show.
