@@ -10,8 +10,8 @@
 
 namespace vorlane {
 
-TGradBtn* MakeAluminumButton(QWidget* parent, const std::string& caption, const char* fontFamily,
-                             const std::string& hint)
+TGradBtn* MakeAluminumButton(QWidget* parent, const QString& caption, const char* fontFamily,
+                             const QString& hint)
 {
     GradBtnLook look = PresetLook(TPreset::Aluminum);
     look.FontName = fontFamily;
@@ -19,10 +19,10 @@ TGradBtn* MakeAluminumButton(QWidget* parent, const std::string& caption, const 
     look.FontPointSize =
         std::max(10, static_cast<int>(std::lround(ScaledApplicationFont(10).pointSizeF())));
     auto* button = new TGradBtn(parent);
-    button->SetCaption(caption);
+    button->SetCaption(S(caption));
     button->SetLook(look);
-    if (!hint.empty())
-        button->setToolTip(Q(hint));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
     return button;
 }
 

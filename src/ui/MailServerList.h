@@ -3,6 +3,7 @@
 #include "config/SettingsStore.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace vorlane {
 // design's widths at least.
 class MailServerList
 {
+    Q_DECLARE_TR_FUNCTIONS(MailServerList)
+
 public:
     explicit MailServerList(QWidget* parent);
 

@@ -6,11 +6,14 @@
 
 namespace vorlane {
 
+std::string TranslateCatalogueText(const char* context, const std::string& source)
+{
+    return S(QCoreApplication::translate(context, source.c_str()));
+}
+
 QString Translated(const Text& text)
 {
-    return Q(text.Render([](const char* context, const std::string& source) {
-        return S(QCoreApplication::translate(context, source.c_str()));
-    }));
+    return Q(text.Render(TranslateCatalogueText));
 }
 
 } // namespace vorlane

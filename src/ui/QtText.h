@@ -23,5 +23,7 @@ inline std::string S(const QString& text)
 // A text of the core in the user's language, through the translations installed (none: the
 // English). Where a window shows a text that the log writes too, the log keeps text.English().
 QString Translated(const Text& text);
+// The translation of one catalogue text (a Text::Translate), for what renders texts itself.
+std::string TranslateCatalogueText(const char* context, const std::string& source);
 
 } // namespace vorlane
