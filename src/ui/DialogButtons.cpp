@@ -5,6 +5,7 @@
 #include "ui/gradbtn/GradBtn.h"
 #include "ui/gradbtn/GradBtnPresets.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,19 @@ TGradBtn* MakeAluminumButton(QWidget* parent, const QString& caption, const char
     if (!hint.isEmpty())
         button->setToolTip(hint);
     return button;
+}
+
+void FitCaptions(std::initializer_list<TGradBtn*> buttons)
+{
+    int width = 0;
+    for (const TGradBtn* button : buttons) {
+        const QString caption = Q(button->Caption()).remove(QLatin1Char('&'));
+        width = std::max({width, button->width(),
+                          QFontMetrics(button->font()).horizontalAdvance(caption) +
+                              2 * button->BtnFrameSize() + DialogUnits().X(8)});
+    }
+    for (TGradBtn* button : buttons)
+        button->setFixedWidth(width);
 }
 
 } // namespace vorlane

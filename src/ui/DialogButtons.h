@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QRect>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,10 @@ namespace vorlane {
 // given family, as much larger than the desktop's text as 10 points are than 8.
 TGradBtn* MakeAluminumButton(QWidget* parent, const QString& caption, const char* fontFamily,
                              const QString& hint = {});
+
+// Buttons that stand together, as wide as the widest of their captions needs where that is more
+// than they are (a longer word of another language): the design's width is the least.
+void FitCaptions(std::initializer_list<TGradBtn*> buttons);
 
 // An Aluminum button at its place (in pixels: DialogUnits turns design pixels into these), whose
 // click runs the receiver's handler.
@@ -43,6 +48,7 @@ TGradBtn* AddDesignButton(QWidget* parent, int designWidth, int designHeight, Re
     TGradBtn* button =
         AddAluminumButton(parent, QRect(), receiver, onClick, caption, fontFamily, hint);
     SetDesignSize(*button, designWidth, designHeight);
+    FitCaptions({button});
     return button;
 }
 
@@ -61,6 +67,7 @@ std::pair<TGradBtn*, TGradBtn*> AddOkCancelButtons(Dialog* dialog, QBoxLayout& c
         dialog, kDesignButtonWidth, kDesignButtonHeight, dialog, &Dialog::CancelGradBtnClick,
         QCoreApplication::translate("DialogButtons", "Cancel"), "Verdana",
         QCoreApplication::translate("DialogButtons", "Lose changes and exit"));
+    FitCaptions({ok, cancel});
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
     row->addStretch();

@@ -124,6 +124,7 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
                         &TSettingsForm::RemoveGradBtnClick, TSettingsForm::tr("Remove"), "Verdana",
                         TSettingsForm::tr("Remove all selected mail server entries"));
     ui.removeGradBtn->setEnabled(false);
+    FitCaptions({ui.newGradBtn, ui.editGradBtn, ui.removeGradBtn});
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(DialogUnits().Y(4));
     for (auto* button : {ui.newGradBtn, ui.editGradBtn, ui.removeGradBtn})
@@ -211,6 +212,7 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
                         &TSettingsForm::BrowseClientGradBtnClick, TSettingsForm::tr("Browse"),
                         "Verdana", TSettingsForm::tr("Browse for a mail client"));
     ui.browseClientGradBtn->setEnabled(false);
+    FitCaptions({ui.browseSoundGradBtn, ui.browseClientGradBtn});
     auto* actionLabel = MakeLabel(page, TSettingsForm::tr("&Icon click action:"));
     actionLabel->setToolTip(
         TSettingsForm::tr("What happens when someone double clicks the tray icon"));
