@@ -1,6 +1,7 @@
 #include "ui/Autostart.h"
 
 #include "util/BackslashEscapes.h"
+#include "util/SystemErrorText.h"
 #include "util/TextError.h"
 
 #include <cstdlib>
@@ -31,7 +32,7 @@ std::string StringValue(std::string_view text)
 // sentence names the file as %1 and the system's reason as %2.
 TextError Failure(Text sentence, const std::filesystem::path& file, const std::error_code& error)
 {
-    return TextError(sentence.Arg(file.string()).Arg(error.message()));
+    return TextError(sentence.Arg(file.string()).Arg(SystemErrorText(error.value())));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "ui/SettingsRules.h"
 #include "ui/gradbtn/GradBtn.h"
 #include "util/ErrorReport.h"
+#include "util/SystemErrorText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -33,6 +34,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -307,6 +310,15 @@ TEST(InGerman, TheLogStaysEnglish)
         EXPECT_NE(log.find(english), std::string::npos) << english << " not in the log:\n" << log;
     for (const char* german : {"Fehler", "Verbindung", "Rechner", "ä", "ö", "ü"})
         EXPECT_EQ(log.find(german), std::string::npos) << german << " in the log:\n" << log;
+}
+
+// The C library speaks the locale's language too (Debian's libc-l10n); the failures of files that
+// the log records keep its English words.
+TEST(InGerman, TheSystemsWordsInTheLogStayEnglish)
+{
+    ASSERT_EQ(Language(), QStringLiteral("de"));
+    EXPECT_EQ(SystemErrorText(EACCES), "Permission denied")
+        << "the C library's own words here: " << std::strerror(EACCES);
 }
 
 TEST(InEnglish, EverythingIsAsItWas)
