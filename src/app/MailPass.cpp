@@ -7,6 +7,7 @@
 #include "desktop/Desktop.h"
 #include "desktop/TrayStatus.h"
 #include "mail/NewMail.h"
+#include "ui/QtText.h"
 
 #include <algorithm>
 #include <utility>
@@ -65,7 +66,7 @@ void MailPass::Announce(const TMailServer& entry, int count)
     if (settings_.PlaySound)
         desktop.PlayWaveFile(settings_.WaveFile);
     if (settings_.DisplayMessage)
-        desktop.ShowNewMailMessage(NewMailText(count, entry.Name),
+        desktop.ShowNewMailMessage(S(Translated(NewMailText(count, entry.Name))),
                                    settings_.DisplayHeaders ? &headers_ : nullptr,
                                    settings_.AutoHide, settings_.AutoHideTime);
     if (settings_.StartClient)
@@ -94,18 +95,20 @@ bool MailPass::ReportFailedPoll(TMailServer& entry, const PollResult& result)
     const auto& certificate = result.untrustedCertificate;
     if (result.signInNeeded)
         return false; // the user was told once, by a notice of its own
+    const std::string report = S(Translated(result.report));
     if (!certificate) {
-        desktop.ShowMessage(result.report);
+        desktop.ShowMessage(report);
         return false;
     }
-    if (!desktop.OfferCertificateTrust(result.report, DescribeCertificate(*certificate)))
+    if (!desktop.OfferCertificateTrust(report, S(Translated(DescribeCertificate(*certificate)))))
         return false;
     try {
         if (!StoreTrustedCertificate(services_.store, entry.Name, certificate->Sha256))
             return false;
     } catch (const RegistryError& error) {
-        desktop.ShowMessage("Vorlane could not store the trusted certificate: " +
-                            std::string(error.what()));
+        desktop.ShowMessage(
+            S(Translated(Tr("MailPass", "Vorlane could not store the trusted certificate: %1")
+                             .Arg(error.Message()))));
         return false;
     }
     services_.log.LogMessage("Mailserver [" + entry.Name + "]: certificate trusted, SHA-256 " +

@@ -50,7 +50,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     // (a server may delay the next login after a refusal).
     for (int attempt = 0; attempt < 2; ++attempt) {
         AimSocketAtEntry(socket_, entry, defaultPort);
-        secretFailure_.clear();
+        secretFailure_ = {};
         messages_.clear();
         wait_.Begin(*this);
         // The password or token lives in memory only for the poll that needs it.
@@ -119,7 +119,8 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
     // keep the entries after it from being polled; its report says why.
     ErrorDetail = SocketErrorSentence(failure.number);
     if (ErrorDetail.empty())
-        ErrorDetail = entry.Host.empty() ? "no mail server is set for this entry"
+        ErrorDetail = entry.Host.empty() ? VORLANE_TR_NOOP("MailErrorReport",
+                                                           "no mail server is set for this entry")
                                          : EscapeLogText(failure.text);
     dialogue_->Fail(MailFailure::CannotOpen);
 }
@@ -144,7 +145,7 @@ std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
         log_.LogMessage("Sign-in [" + entry.Name + "]: no access token");
         signInNeeded_ = secret.SignInNeeded;
         secretFailure_ = secret.Sentence;
-        secretTimeOutPhrase_ = kSignInTimeOutPhrase;
+        secretTimeOutPhrase_ = SignInTimeOutPhrase();
         return std::nullopt;
     }
     tokenSignIn_ = secret.Type == SignInSecret::Kind::AccessToken;
@@ -161,7 +162,7 @@ std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
         wait_.ProtocolTimerTimer(); // the keyring took the poll's whole time
     log_.LogMessage("Keyring: no password for " + entry.UserName + "@" + entry.Host);
     secretFailure_ = KeyringFailureSentence(found);
-    secretTimeOutPhrase_ = kKeyringTimeOutPhrase;
+    secretTimeOutPhrase_ = KeyringTimeOutPhrase();
     return std::nullopt;
 }
 
@@ -193,14 +194,14 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
     caches_.KeepOnly(mailboxes);
 }
 
-std::string MailPoll::ReportFailure(const TMailServer& entry)
+Text MailPoll::ReportFailure(const TMailServer& entry)
 {
     const auto report =
-        secretFailure_.empty()
+        secretFailure_.Empty()
             ? dialogue_->Report(entry.Name, wait_.TimedOut(), ErrorDetail, socket_.TlsFailure())
             : ComposeErrorReport("'" + entry.Name + "'", wait_.TimedOut(), secretTimeOutPhrase_,
                                  secretFailure_);
-    log_.LogMessage("Mail error: " + report);
+    log_.LogMessage("Mail error: " + report.English());
     return report;
 }
 

@@ -84,15 +84,15 @@ private:
     std::optional<int> RememberMailbox(const MailboxIdentity& mailbox,
                                        const PollFindings& findings);
     // The report of the failed poll, logged.
-    std::string ReportFailure(const TMailServer& entry);
+    Text ReportFailure(const TMailServer& entry);
 
     int plainPort_;
     PasswordStore* keyring_;
     AccessTokens* tokens_;
     TrayStatus& tray_;
     // The poll failed before it began: no password or token, why, and what a time-out says.
-    std::string secretFailure_;
-    std::string_view secretTimeOutPhrase_;
+    Text secretFailure_;
+    Text secretTimeOutPhrase_;
     bool tokenSignIn_ = false;  // the secret is an access token
     bool signInNeeded_ = false; // no secret until the user signs in again
     Pop3Dialogue pop3_;

@@ -10,6 +10,7 @@
 #include "net/ConnectionGate.h"
 #include "net/RasBinding.h"
 #include "net/SocketErrors.h"
+#include "ui/QtText.h"
 #include "util/Log.h"
 
 #include <QApplication>
@@ -192,8 +193,8 @@ void TProtocolForm::MigrateOldSettings()
             return; // a file that cannot be read is told by the load that follows
         }
         startupProblems_.push_back(
-            "Vorlane could not take over the settings of its older version:\r\n" +
-            EscapeLogText(failure.what()));
+            S(tr("Vorlane could not take over the settings of its older version:\r\n%1")
+                  .arg(Q(EscapeLogText(failure.what())))));
     }
 }
 
@@ -216,10 +217,10 @@ void TProtocolForm::LoadSettings()
         // whose host or user changed, is dropped.
         mail_.KeepHeaderCaches(MailServers_);
         if (!unreadable.empty())
-            problem = UnreadableValuesMessage(unreadable);
+            problem = S(Translated(UnreadableValuesMessage(unreadable)));
     } catch (const RegistryFileError& error) {
         // Nothing is loaded and the file stays as it is, for the user to see or to replace.
-        problem = UnreadableFileMessage(error);
+        problem = S(Translated(UnreadableFileMessage(error)));
     }
     BuildCheckNowMenu();
     SelectDefaultItem(PopupMenu, settings.IconClickAction);

@@ -12,6 +12,7 @@
 #include "timesync/SyncSchedule.h"
 #include "timesync/TimeServerAddress.h"
 #include "timesync/TimeTexts.h"
+#include "ui/QtText.h"
 
 #include <utility>
 
@@ -106,7 +107,7 @@ void TimeSynchronization::SetClockFromTimeData(const TimeData& data)
     log_.LogMessage(setting.logLine);
     if (setting.keptByNtp) {
         if (!std::exchange(ntpTold_, true))
-            services_.desktop.ShowMessage(std::string(kNtpKeepsClockMessage));
+            services_.desktop.ShowMessage(S(Translated(TimeMessage(kNtpKeepsClockMessage))));
     } else if (!setting.accepted) {
         ShowPermissionDenied();
     }
@@ -115,12 +116,13 @@ void TimeSynchronization::SetClockFromTimeData(const TimeData& data)
 
 void TimeSynchronization::ShowPermissionDenied()
 {
-    services_.desktop.ShowMessage(std::string(kPermissionDeniedMessage));
+    services_.desktop.ShowMessage(S(Translated(TimeMessage(kPermissionDeniedMessage))));
 }
 
 void TimeSynchronization::ShowTimeError(const std::string& timeServer)
 {
-    services_.desktop.ShowMessage(ComposeTimeError(timeServer, TimeState, wait_.TimedOut()));
+    services_.desktop.ShowMessage(
+        S(Translated(ComposeTimeError(timeServer, TimeState, wait_.TimedOut()))));
 }
 
 } // namespace vorlane

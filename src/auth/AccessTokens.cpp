@@ -24,7 +24,7 @@ PasswordKey RefreshTokenKey(const PasswordKey& entry)
 
 std::string KeyringSentence(const KeyringResult& result)
 {
-    return KeyringFailureSentence(result, SecretKind::RefreshToken);
+    return KeyringFailureSentence(result, SecretKind::RefreshToken).English();
 }
 
 std::chrono::milliseconds Remaining(const QDeadlineTimer& deadline)
@@ -41,6 +41,11 @@ SignInSecret Failure(std::string sentence, bool signInNeeded = false)
 }
 
 } // namespace
+
+Text SignInTimeOutPhrase()
+{
+    return Tr("AccessTokens", "getting the access token.");
+}
 
 AccessTokens::AccessTokens(PasswordStore* keyring, QDBusConnection bus, QObject* parent)
     : QObject(parent), keyring_(keyring), bus_(std::move(bus)),

@@ -18,7 +18,7 @@ namespace vorlane {
 class TokenFetch;
 
 // What a poll's report says when getting the access token took its whole time.
-inline constexpr std::string_view kSignInTimeOutPhrase = " getting the access token.";
+Text SignInTimeOutPhrase();
 
 // What an entry signs in with, from AccessTokens: an access token, a password (an online
 // account that keeps one), or nothing and why.

@@ -147,7 +147,7 @@ int HeadlessCheck::Run(bool json, std::ostream& out)
         if (polled.Succeeded())
             result.hasNew = TakePollResult(entry, polled, settings.AnnounceUnseenOnly).announce;
         else
-            result.error = OneLine(polled.report);
+            result.error = OneLine(polled.report.English()); // the command line speaks English
         result.count = entry.MessageCount;
         result.size = entry.MailboxSize;
         results.push_back(result);

@@ -1,6 +1,7 @@
 #include "cli/SingleInstance.h"
 
 #include "ui/QtText.h"
+#include "util/Text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,12 +32,15 @@ SingleInstance::Lock SingleInstance::TryAcquire()
 
 std::string SingleInstance::FailureText() const
 {
-    const char* reason = lock_.error() == QLockFile::PermissionError
-                             ? "the folder cannot be written"
-                             : "it cannot be created there";
-    return "Vorlane cannot make its lock file " + S(fileName_) + " (" + reason +
-           "), so it cannot tell whether it already runs. It goes on, but a Vorlane started "
-           "after this one would not notice it.";
+    const Text reason = lock_.error() == QLockFile::PermissionError
+                            ? Tr("SingleInstance", "the folder cannot be written")
+                            : Tr("SingleInstance", "it cannot be created there");
+    return S(Translated(Tr("SingleInstance", "Vorlane cannot make its lock file %1 (%2), so it "
+                                             "cannot tell whether it already runs. It goes on, but "
+                                             "a Vorlane started after this one would not notice "
+                                             "it.")
+                            .Arg(S(fileName_))
+                            .Arg(reason)));
 }
 
 } // namespace vorlane

@@ -20,7 +20,8 @@ public:
 
     explicit SingleInstance(const QString& lockFileName = LockFileName());
     Lock TryAcquire();
-    // Why the lock failed, in plain words for the user.
+    // Why the lock failed, in plain words for the user, in the language of the translations
+    // installed.
     std::string FailureText() const;
 
     static QString LockFileName();

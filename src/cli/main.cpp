@@ -14,6 +14,7 @@
 #include "timesync/ClockSetter.h"
 #include "ui/AboutForm.h"
 #include "ui/SettingsForm.h"
+#include "ui/Translations.h"
 #include "util/Log.h"
 
 #include <QCoreApplication>
@@ -78,12 +79,13 @@ int main(int argc, char** argv)
         return HandOver(argc, argv, command, socket);
     if (command.action == Action::Quit)
         return 0; // nothing runs that could end
+    vorlane::Application application(argc, argv);
+    vorlane::Application::setApplicationName(QStringLiteral("Vorlane"));
+    // The windows in the user's language; the log and the command line stay English.
+    vorlane::LoadTranslations(application);
     std::vector<std::string> startupProblems;
     if (lock == vorlane::SingleInstance::Lock::Failed)
         startupProblems.push_back(instance.FailureText());
-
-    vorlane::Application application(argc, argv);
-    vorlane::Application::setApplicationName(QStringLiteral("Vorlane"));
     vorlane::Application::setQuitOnLastWindowClosed(false);
 
     auto store = vorlane::UserRegistryStore();

@@ -33,9 +33,10 @@ void EntryPasswords::StoreInKeyring()
     if (keyring_ == nullptr) {
         for (const auto& row : rows_)
             if (row.KeptUnder && *row.KeptUnder != KeyOf(row))
-                throw RegistryError("The password of '" + row.Name +
-                                    "' is kept in the keyring under its old user name and "
-                                    "server. Type it again.");
+                throw RegistryError(Tr("EntryPasswords", "The password of '%1' is kept in the "
+                                                         "keyring under its old user name and "
+                                                         "server. Type it again.")
+                                        .Arg(row.Name));
         return;
     }
     bool answers = true;
@@ -48,10 +49,11 @@ void EntryPasswords::StoreInKeyring()
             // The user name or the host changed: the password moves to the new key.
             const auto kept = keyring_->Read(*row.KeptUnder, kInteractiveKeyringLimit);
             if (kept.Status != KeyringStatus::Done)
-                throw RegistryError("The password of '" + row.Name +
-                                    "' could not be taken from the keyring to its new user name "
-                                    "and server. Type it again.\r\n" +
-                                    KeyringFailureSentence(kept));
+                throw RegistryError(Tr("EntryPasswords", "The password of '%1' could not be taken "
+                                                         "from the keyring to its new user name "
+                                                         "and server. Type it again.\r\n%2")
+                                        .Arg(row.Name)
+                                        .Arg(KeyringFailureSentence(kept)));
             password = kept.Password;
         }
         if (password.empty() || !answers)
@@ -62,8 +64,10 @@ void EntryPasswords::StoreInKeyring()
         } else if (written.Status == KeyringStatus::Unavailable) {
             answers = false; // the file keeps it scrambled, and the ones after it too
         } else {
-            throw RegistryError("The keyring did not store the password of '" + row.Name +
-                                "'; nothing was stored.\r\n" + KeyringFailureSentence(written));
+            throw RegistryError(Tr("EntryPasswords", "The keyring did not store the password of "
+                                                     "'%1'; nothing was stored.\r\n%2")
+                                    .Arg(row.Name)
+                                    .Arg(KeyringFailureSentence(written)));
         }
         if (row.KeptUnder && inKeyring_[i])
             replaced_.push_back(*row.KeptUnder);

@@ -9,7 +9,7 @@ namespace vorlane {
 namespace {
 
 // The string the value holds; empty when absent or of another kind (told to problem).
-std::string Text(const RegistryKey& entry, std::string_view name, const ValueProblem& problem)
+std::string TextValue(const RegistryKey& entry, std::string_view name, const ValueProblem& problem)
 {
     const auto* value = entry.FindValue(name);
     if (value == nullptr)
@@ -33,25 +33,25 @@ SignInSettings ReadSignInSettings(const RegistryKey& entry, const ValueProblem& 
             problem(RegistryError(std::string(value) + " '" + name + "' is not known",
                                   entry.FindValue(value)->line));
     };
-    if (const auto method = Text(entry, kSignInValue, problem); !method.empty()) {
+    if (const auto method = TextValue(entry, kSignInValue, problem); !method.empty()) {
         if (const auto parsed = ParseSignInMethod(method))
             settings.Method = *parsed;
         else
             unknown(kSignInValue, method);
     }
-    if (const auto provider = Text(entry, kOAuthProviderValue, problem); !provider.empty()) {
+    if (const auto provider = TextValue(entry, kOAuthProviderValue, problem); !provider.empty()) {
         if (const auto parsed = ParseOAuthProvider(provider))
             settings.Provider = *parsed;
         else
             unknown(kOAuthProviderValue, provider);
     }
-    settings.OnlineAccount = Text(entry, kOnlineAccountValue, problem);
-    settings.ClientId = Text(entry, kOAuthClientIdValue, problem);
-    settings.ClientSecret = Text(entry, kOAuthClientSecretValue, problem);
-    settings.AuthorizeUrl = Text(entry, kOAuthAuthorizeUrlValue, problem);
-    settings.TokenUrl = Text(entry, kOAuthTokenUrlValue, problem);
-    settings.Scope = Text(entry, kOAuthScopeValue, problem);
-    settings.TokenCommand = Text(entry, kTokenCommandValue, problem);
+    settings.OnlineAccount = TextValue(entry, kOnlineAccountValue, problem);
+    settings.ClientId = TextValue(entry, kOAuthClientIdValue, problem);
+    settings.ClientSecret = TextValue(entry, kOAuthClientSecretValue, problem);
+    settings.AuthorizeUrl = TextValue(entry, kOAuthAuthorizeUrlValue, problem);
+    settings.TokenUrl = TextValue(entry, kOAuthTokenUrlValue, problem);
+    settings.Scope = TextValue(entry, kOAuthScopeValue, problem);
+    settings.TokenCommand = TextValue(entry, kTokenCommandValue, problem);
     return settings;
 }
 

@@ -37,35 +37,50 @@ KeyringResult NoKeyring::Remove(const PasswordKey&, std::chrono::milliseconds)
     return {};
 }
 
-std::string KeyringFailureSentence(const KeyringResult& result, SecretKind kind)
+Text KeyringFailureSentence(const KeyringResult& result, SecretKind kind)
 {
-    const std::string what = kind == SecretKind::Password ? "password" : "sign-in";
-    std::string sentence;
+    const bool password = kind == SecretKind::Password;
+    Text sentence;
     switch (result.Status) {
     case KeyringStatus::Done:
         return {};
     case KeyringStatus::NotFound:
-        sentence = kind == SecretKind::Password
-                       ? "The keyring holds no password for this entry. Enter the password again "
-                         "in the settings."
-                       : "This mailbox has not been signed in yet, or its sign-in is gone from "
-                         "the keyring. Sign in to it again in the entry's settings.";
+        sentence = password
+                       ? Tr("PasswordStore", "The keyring holds no password for this entry. Enter "
+                                             "the password again in the settings.")
+                       : Tr("PasswordStore", "This mailbox has not been signed in yet, or its "
+                                             "sign-in is gone from the keyring. Sign in to it "
+                                             "again in the entry's settings.");
         break;
     case KeyringStatus::Refused:
-        sentence = "The keyring that keeps the " + what +
-                   " of this entry stayed locked. Check again and unlock it when the desktop asks.";
+        sentence = password ? Tr("PasswordStore", "The keyring that keeps the password of this "
+                                                  "entry stayed locked. Check again and unlock it "
+                                                  "when the desktop asks.")
+                            : Tr("PasswordStore", "The keyring that keeps the sign-in of this "
+                                                  "entry stayed locked. Check again and unlock it "
+                                                  "when the desktop asks.");
         break;
     case KeyringStatus::Unavailable:
-        sentence = "The " + what +
-                   " of this entry is kept in the desktop's keyring, and no keyring answers now.";
+        sentence = password ? Tr("PasswordStore", "The password of this entry is kept in the "
+                                                  "desktop's keyring, and no keyring answers now.")
+                            : Tr("PasswordStore", "The sign-in of this entry is kept in the "
+                                                  "desktop's keyring, and no keyring answers now.");
         break;
     case KeyringStatus::TimedOut:
-        sentence = "The keyring did not give the " + what + " of this entry in time.";
+        sentence = password ? Tr("PasswordStore", "The keyring did not give the password of this "
+                                                  "entry in time.")
+                            : Tr("PasswordStore", "The keyring did not give the sign-in of this "
+                                                  "entry in time.");
         break;
     }
     if (!result.Detail.empty())
-        sentence += "\r\nDetailed error message: " + result.Detail;
+        sentence += "\r\n" + Tr("MailErrorReport", "Detailed error message: %1").Arg(result.Detail);
     return sentence;
+}
+
+Text KeyringTimeOutPhrase()
+{
+    return Tr("PasswordStore", "reading the password from the keyring.");
 }
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailboxEntry.h"
+#include "util/Text.h"
 
 #include <chrono>
 #include <functional>
@@ -67,8 +68,7 @@ public:
 
 // The sentence of a poll's report when the password (or the sign-in's refresh token) could not be
 // had from the keyring, and what its time-out says.
-std::string KeyringFailureSentence(const KeyringResult& result,
-                                   SecretKind kind = SecretKind::Password);
-inline constexpr std::string_view kKeyringTimeOutPhrase = " reading the password from the keyring.";
+Text KeyringFailureSentence(const KeyringResult& result, SecretKind kind = SecretKind::Password);
+Text KeyringTimeOutPhrase();
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <stdexcept>
+#include "util/TextError.h"
+
 #include <string>
 #include <string_view>
 
@@ -8,12 +9,10 @@ namespace vorlane {
 
 // A failure of the settings registry; its text is what the user's error handler gets. A failure
 // to read a value knows the line of the registry file that value came from (0: not from a file).
-class RegistryError : public std::runtime_error
+class RegistryError : public TextError
 {
 public:
-    explicit RegistryError(const std::string& text, int line = 0)
-        : std::runtime_error(text), line_(line)
-    {}
+    explicit RegistryError(const Text& text, int line = 0) : TextError(text), line_(line) {}
 
     int Line() const { return line_; }
 

@@ -3,13 +3,13 @@
 #include "config/RegistryError.h"
 #include "util/AtomicFile.h"
 #include "util/FileDescriptor.h"
+#include "util/SystemErrorText.h"
 #include "util/UserFolder.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,7 +22,7 @@ namespace {
 
 [[noreturn]] void FailOnFile(const std::filesystem::path& file, const std::string& what, int error)
 {
-    throw RegistryFileError(what + " " + file.string() + ": " + std::strerror(error));
+    throw RegistryFileError(what + " " + file.string() + ": " + SystemErrorText(error));
 }
 
 // Takes the lock that every writer holds for as long as its temporary file exists: flock on

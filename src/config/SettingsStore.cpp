@@ -58,14 +58,16 @@ void CheckNames(const std::vector<MailboxEntry>& entries)
 {
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         if (entry->Name.empty())
-            throw RegistryError("A mail server entry needs a name");
+            throw RegistryError(Tr("SettingsStore", "A mail server entry needs a name"));
         if (!IsValidKeyName(entry->Name))
-            throw RegistryError("Invalid mail server name '" + entry->Name + "'");
+            throw RegistryError(
+                Tr("SettingsStore", "Invalid mail server name '%1'").Arg(entry->Name));
         const auto same = [&](const MailboxEntry& other) {
             return EqualsIgnoringCase(other.Name, entry->Name);
         };
         if (std::any_of(entries.begin(), entry, same))
-            throw RegistryError("Two mail server entries are named '" + entry->Name + "'");
+            throw RegistryError(
+                Tr("SettingsStore", "Two mail server entries are named '%1'").Arg(entry->Name));
     }
 }
 
@@ -113,19 +115,23 @@ std::string DescribeSettingsProblem(const RegistryError& error, const std::files
     return std::string(error.what()) + " (" + place + ")";
 }
 
-std::string UnreadableValuesMessage(const std::vector<std::string>& problems)
+Text UnreadableValuesMessage(const std::vector<std::string>& problems)
 {
-    std::string text = "Vorlane cannot use some of its stored settings:";
+    std::string lines;
     for (const auto& problem : problems)
-        text += "\r\n" + problem;
-    return text + "\r\nThey keep their defaults until you store new ones with OK in the settings.";
+        lines += (lines.empty() ? "" : "\r\n") + problem;
+    return Tr("SettingsStore", "Vorlane cannot use some of its stored settings:\r\n%1\r\nThey "
+                               "keep their defaults until you store new ones with OK in the "
+                               "settings.")
+        .Arg(lines);
 }
 
-std::string UnreadableFileMessage(const RegistryError& error)
+Text UnreadableFileMessage(const RegistryError& error)
 {
-    return "Vorlane cannot read its settings file:\r\n" + std::string(error.what()) +
-           "\r\nVorlane goes on without its settings and leaves the file as it is. Open the "
-           "settings to enter them anew.";
+    return Tr("SettingsStore", "Vorlane cannot read its settings file:\r\n%1\r\nVorlane goes on "
+                               "without its settings and leaves the file as it is. Open the "
+                               "settings to enter them anew.")
+        .Arg(error.Message());
 }
 
 std::optional<std::filesystem::path>

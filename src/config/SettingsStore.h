@@ -42,10 +42,11 @@ bool LoadSettings(const RegistryKey& root, Settings& settings,
 
 // "Invalid data type for 'AutoHideTime' (/home/ann/.config/Vorlane/registry.reg, line 4)".
 std::string DescribeSettingsProblem(const RegistryError& error, const std::filesystem::path& file);
-// What the user is told about stored values that cannot be used, one described value a line.
-std::string UnreadableValuesMessage(const std::vector<std::string>& problems);
+// What the user is told about stored values that cannot be used, one described value a line (at
+// least one).
+Text UnreadableValuesMessage(const std::vector<std::string>& problems);
 // What the user is told when the settings file cannot be read at all.
-std::string UnreadableFileMessage(const RegistryError& error);
+Text UnreadableFileMessage(const RegistryError& error);
 
 // Stores the settings and makes the entry subkeys exactly the rows, in one change of the file:
 // all of it is stored or nothing. Rows whose names are empty, hold "\" or repeat another row's

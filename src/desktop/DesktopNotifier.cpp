@@ -24,7 +24,7 @@ QString NotificationBody(const NewMailNotice& notice, bool serverReadsMarkup)
         const auto text = QString::fromStdString(line);
         lines << (serverReadsMarkup ? text.toHtmlEscaped() : text);
     }
-    return lines.join('\n');
+    return lines.join(QLatin1Char('\n'));
 }
 
 DesktopNotifier::DesktopNotifier(std::function<void(NotificationAction)> onChoice, QObject* parent)
@@ -41,10 +41,10 @@ void DesktopNotifier::AskCapabilities()
 {
     // Asked without waiting; a notification made meanwhile goes out with the answer.
     asking_ = true;
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(QDBusMessage::createMethodCall(
-                                        kService, kPath, kInterface, "GetCapabilities")),
-                                    this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                      QStringLiteral("GetCapabilities"))),
+        this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](auto* call) {
         const QDBusPendingReply<QStringList> reply = *call;
         if (reply.isValid()) {
@@ -75,13 +75,13 @@ void DesktopNotifier::Send(const NewMailNotice& notice)
         !capabilitiesKnown_ || capabilities_.contains(QStringLiteral("body-markup"));
     QStringList actions;
     if (capabilities_.contains(QStringLiteral("actions")))
-        actions << kOpenMailClient << QStringLiteral("Open mail client") << kStopWaving
-                << QStringLiteral("Stop waving");
+        actions << kOpenMailClient << tr("Open mail client") << kStopWaving << tr("Stop waving");
     const QVariantMap hints{
         {QStringLiteral("desktop-entry"), QStringLiteral("vorlane")},
         {QStringLiteral("category"), QStringLiteral("email.arrived")},
     };
-    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+    auto message =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     message << QStringLiteral("Vorlane") << shownId_ << QStringLiteral("vorlane")
             << QString::fromStdString(notice.summary) << NotificationBody(notice, markup) << actions
             << hints << -1;

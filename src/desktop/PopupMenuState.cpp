@@ -1,24 +1,26 @@
 #include "desktop/PopupMenuState.h"
 
+#include "util/Text.h"
+
 namespace vorlane {
 
 const char* MenuCaption(MenuCommand command)
 {
     switch (command) {
     case MenuCommand::About:
-        return "&About";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "&About");
     case MenuCommand::Settings:
-        return "&Settings";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "&Settings");
     case MenuCommand::Checknow:
-        return "Check &now";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "Check &now");
     case MenuCommand::SynchronizeTime:
-        return "Synchronize &time";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "Synchronize &time");
     case MenuCommand::StartMailClient:
-        return "Start &Mail client";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "Start &Mail client");
     case MenuCommand::StopWaving:
-        return "Stop &Waving";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "Stop &Waving");
     case MenuCommand::Exit:
-        return "E&xit";
+        return VORLANE_TR_NOOP("vorlane::QtDesktop", "E&xit");
     }
     return "";
 }

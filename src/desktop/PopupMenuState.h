@@ -50,7 +50,8 @@ struct PopupMenuState
     bool HasCheckNowSubmenu() const { return !checkNowEntries.empty(); }
 };
 
-// The menu's captions, as the user sees them ("&" marks the access key).
+// The menu's captions, as the user sees them ("&" marks the access key), in English: the tray
+// translates them.
 const char* MenuCaption(MenuCommand command);
 
 // What a double click on the tray icon does: the stored IconClickAction. Any other stored

@@ -69,15 +69,16 @@ QIcon DefaultItemMark()
 
 std::string QtDesktop::NoTrayNotice(bool mailboxesSetUp)
 {
-    std::string text =
+    QString text = tr(
         "Vorlane cannot show its icon: this desktop has no notification area (system tray). On "
         "GNOME the AppIndicator extension (package gnome-shell-extension-appindicator) adds one; "
-        "Vorlane shows its icon there as soon as it is on.\r\nUntil then, start Vorlane again to "
-        "open its settings, or run \"vorlane --quit\" to end it.";
+        "Vorlane shows its icon there as soon as it is on.\r\nUntil then, start Vorlane again "
+        "to open its settings, or run \"vorlane --quit\" to end it.");
     if (mailboxesSetUp)
-        text += "\r\nVorlane goes on checking your mail and announces new mail with its message "
-                "window, sound and mail program.";
-    return text;
+        text += QStringLiteral("\r\n") +
+                tr("Vorlane goes on checking your mail and announces new mail with its message "
+                   "window, sound and mail program.");
+    return S(text);
 }
 
 QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitMilliseconds)
@@ -85,7 +86,7 @@ QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitM
     trayWait_.setInterval(250);
     connect(&trayWait_, &QTimer::timeout, this, &QtDesktop::WaitForTray);
     const auto add = [this](MenuCommand command) {
-        auto* action = menu_.addAction(Q(MenuCaption(command)));
+        auto* action = menu_.addAction(tr(MenuCaption(command)));
         connect(action, &QAction::triggered, this, [this, command] {
             if (handler_ != nullptr)
                 handler_->MenuCommandClick(command);
@@ -243,7 +244,7 @@ void QtDesktop::RebuildCheckNowMenu(const PopupMenuState& menu)
                 handler_->ChecknowMenuItemClick(tag);
         });
     };
-    add(QStringLiteral("&All"), -1);
+    add(tr("&All"), -1);
     checkNowMenu_.addSeparator();
     for (std::size_t i = 0; i < checkNowEntries_.size(); ++i)
         add(Q(checkNowEntries_[i]), static_cast<int>(i));
@@ -298,7 +299,7 @@ void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& ent
             if (handler_ != nullptr)
                 handler_->NotificationActionInvoked(action);
         });
-    notifier_->Notify(ComposeNewMailNotice(entries, DisplayHeaderText));
+    notifier_->Notify(ComposeNewMailNotice(entries, DisplayHeaderText, TranslateCatalogueText));
 }
 
 void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)

@@ -2,6 +2,7 @@
 
 #include "desktop/Desktop.h"
 #include "desktop/TrayTip.h"
+#include "ui/QtText.h"
 
 namespace vorlane {
 
@@ -41,26 +42,25 @@ void TrayStatus::Show(TrayPicture picture, const std::string& tip)
 
 void TrayStatus::ShowCheckingStatus(const std::string& host)
 {
-    Show(TrayPicture::Polling, "Checking for new mail at: " + host);
+    Show(TrayPicture::Polling, S(tr("Checking for new mail at: %1").arg(Q(host))));
 }
 
 void TrayStatus::ShowSynchronizingStatus(const std::string& timeServer)
 {
-    Show(TrayPicture::Synchronizing, "Synchronizing time with " + timeServer);
+    Show(TrayPicture::Synchronizing, S(tr("Synchronizing time with %1").arg(Q(timeServer))));
 }
 
 void TrayStatus::UpdateTrayStatus(int count)
 {
     TrayMailCount_ = count;
     auto picture = count != 0 ? TrayPicture::MailWaiting : TrayPicture::NoMail;
-    std::string tip = count != 0        ? "You have " + std::to_string(count) + " new mail message"
-                      : mailboxesSetUp_ ? "No new mail"
-                                        : kNoMailboxTip;
-    if (TrayMailCount_ > 1)
-        tip += "s";
+    const QString tip = count > 1         ? tr("You have %1 new mail messages").arg(count)
+                        : count != 0      ? tr("You have %1 new mail message").arg(count)
+                        : mailboxesSetUp_ ? tr("No new mail")
+                                          : tr(kNoMailboxTip);
     if (TotalMailSize_ == StoppedWavingSize)
         picture = TrayPicture::NoMail;
-    Show(picture, tip);
+    Show(picture, S(tip));
     if (TrayMailCount_ > 0 && TotalMailSize_ != StoppedWavingSize)
         IconTimer.start();
     else
@@ -70,7 +70,7 @@ void TrayStatus::UpdateTrayStatus(int count)
 void TrayStatus::ShowPausedState()
 {
     // The waving goes on if it was on; its next frame replaces the picture.
-    Show(TrayPicture::Paused, "Paused: the RAS connection is not active.");
+    Show(TrayPicture::Paused, S(tr("Paused: the RAS connection is not active.")));
 }
 
 void TrayStatus::IconTimerTimer()

@@ -27,7 +27,8 @@ class TrayStatus : public QObject
     Q_OBJECT
 
 public:
-    static constexpr const char* kNoMailboxTip = "No mailbox is set up: open Settings to add one";
+    static constexpr const char* kNoMailboxTip =
+        QT_TR_NOOP("No mailbox is set up: open Settings to add one");
     static constexpr int kWaveFrameMilliseconds = 100;
 
     explicit TrayStatus(Desktop& desktop);

@@ -32,19 +32,23 @@ std::string FingerprintForDisplay(std::string_view sha256)
     return shown;
 }
 
-std::string DescribeCertificate(const CertificateFacts& facts)
+Text DescribeCertificate(const CertificateFacts& facts)
 {
-    return "Subject: " + facts.Subject + "\r\nIssuer: " + facts.Issuer + "\r\nValid from " +
-           facts.ValidFrom + " until " + facts.ValidUntil +
-           "\r\nSHA-256 fingerprint: " + FingerprintForDisplay(facts.Sha256);
+    return Tr("CertificateTrust", "Subject: %1\r\nIssuer: %2\r\nValid from %3 until %4\r\n"
+                                  "SHA-256 fingerprint: %5")
+        .Arg(facts.Subject)
+        .Arg(facts.Issuer)
+        .Arg(facts.ValidFrom)
+        .Arg(facts.ValidUntil)
+        .Arg(FingerprintForDisplay(facts.Sha256));
 }
 
-std::string CertificateChangedSentence(std::string_view trustedSha256)
+Text CertificateChangedSentence(std::string_view trustedSha256)
 {
-    return "The mail server presented another certificate than the one you trusted for this "
-           "entry (SHA-256 " +
-           FingerprintForDisplay(trustedSha256) +
-           "). Trust the new one only if you know why it changed.";
+    return Tr("CertificateTrust", "The mail server presented another certificate than the one "
+                                  "you trusted for this entry (SHA-256 %1). Trust the new one only "
+                                  "if you know why it changed.")
+        .Arg(FingerprintForDisplay(trustedSha256));
 }
 
 } // namespace vorlane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,13 +26,14 @@ std::optional<std::string> ParseCertificateSha256(std::string_view stored);
 std::string FingerprintForDisplay(std::string_view sha256);
 
 // The lines that let the user decide on a certificate: subject, issuer, validity, fingerprint.
-std::string DescribeCertificate(const CertificateFacts& facts);
+Text DescribeCertificate(const CertificateFacts& facts);
 
 // What a poll's report adds when the server presents another certificate than the one the user
 // trusted for this entry.
-std::string CertificateChangedSentence(std::string_view trustedSha256);
+Text CertificateChangedSentence(std::string_view trustedSha256);
 
 // The command the report window offers when verification failed.
-inline constexpr std::string_view kTrustCertificateCommand = "Trust this certificate";
+inline constexpr const char* kTrustCertificateCommand =
+    VORLANE_TR_NOOP("vorlane::CertificateTrustBox", "Trust this certificate");
 
 } // namespace vorlane

@@ -1,6 +1,7 @@
 #include "mail/HeaderCacheStore.h"
 
 #include "util/AtomicFile.h"
+#include "util/SystemErrorText.h"
 #include "util/UserFolder.h"
 
 #include <set>
@@ -72,7 +73,7 @@ std::string HeaderCacheStore::Save(const MailboxIdentity& mailbox)
     if (!error)
         std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, error);
     if (error)
-        return "Cannot create the folder " + folder_.string() + ": " + error.message();
+        return "Cannot create the folder " + folder_.string() + ": " + SystemErrorText(error.value());
     try {
         ReplaceAtomically(FileOf(mailbox), text);
     } catch (const FileError& failure) {

@@ -3,6 +3,7 @@
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/Sasl.h"
+#include "util/Text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,8 +98,8 @@ public:
 
     virtual PollFindings Findings() const = 0;
     // The report of the failed dialogue, worded by how far it got (see MailErrorReport.h).
-    virtual std::string Report(const std::string& entryName, bool timedOut,
-                               std::string& errorDetail, const std::string& tlsFailure) const = 0;
+    virtual Text Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                        const Text& tlsFailure) const = 0;
     // "POP3" or "IMAP", for the log.
     virtual std::string_view Protocol() const = 0;
 };

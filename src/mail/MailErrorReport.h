@@ -3,6 +3,7 @@
 #include "mail/MailFailure.h"
 #include "mail/imap/ImapStep.h"
 #include "mail/pop3/Pop3Step.h"
+#include "util/Text.h"
 
 #include <string>
 
@@ -16,14 +17,14 @@ namespace vorlane {
 // worded by its own cause and the step it interrupted.
 // A negative reply's own text follows the step's sentence, escaped and cut short, with a line of
 // advice when it opens with an RFC 2449 response code.
-std::string ComposeMailErrorReport(const std::string& entryName, Pop3Step mailState, bool timedOut,
-                                   std::string& errorDetail, const std::string& tlsFailure = {},
-                                   MailFailure failure = MailFailure::Refused,
-                                   const std::string& negativeReply = {});
+Text ComposeMailErrorReport(const std::string& entryName, Pop3Step mailState, bool timedOut,
+                            std::string& errorDetail, const Text& tlsFailure = {},
+                            MailFailure failure = MailFailure::Refused,
+                            const std::string& negativeReply = {});
 // The same for an IMAP dialogue.
-std::string ComposeMailErrorReport(const std::string& entryName, ImapStep mailState, bool timedOut,
-                                   std::string& errorDetail, const std::string& tlsFailure = {},
-                                   MailFailure failure = MailFailure::Refused,
-                                   const std::string& negativeReply = {});
+Text ComposeMailErrorReport(const std::string& entryName, ImapStep mailState, bool timedOut,
+                            std::string& errorDetail, const Text& tlsFailure = {},
+                            MailFailure failure = MailFailure::Refused,
+                            const std::string& negativeReply = {});
 
 } // namespace vorlane

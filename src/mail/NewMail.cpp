@@ -18,11 +18,12 @@ NewMailDecision TakePollResult(TMailServer& entry, const PollResult& result, boo
     return DecideNewMail(entry, unseenOnly, result.unseen);
 }
 
-std::string NewMailText(int count, const std::string& entryName)
+Text NewMailText(int count, const std::string& entryName)
 {
-    return count == 1
-               ? "A new mail message has arrived at '" + entryName + "'"
-               : std::to_string(count) + " new mail messages have arrived at '" + entryName + "'";
+    return count == 1 ? Tr("NewMail", "A new mail message has arrived at '%1'").Arg(entryName)
+                      : Tr("NewMail", "%1 new mail messages have arrived at '%2'")
+                            .Arg(count)
+                            .Arg(entryName);
 }
 
 } // namespace vorlane

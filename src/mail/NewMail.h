@@ -2,6 +2,7 @@
 
 #include "mail/MailServer.h"
 #include "mail/PollResult.h"
+#include "util/Text.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,6 @@ NewMailDecision TakePollResult(TMailServer& entry, const PollResult& result, boo
 
 // "A new mail message has arrived at 'Home'" for one message, "3 new mail messages have
 // arrived at 'Home'" for more.
-std::string NewMailText(int count, const std::string& entryName);
+Text NewMailText(int count, const std::string& entryName);
 
 } // namespace vorlane

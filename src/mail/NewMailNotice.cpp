@@ -5,7 +5,8 @@
 namespace vorlane {
 
 NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
-                                   const std::function<std::string(std::string_view)>& display)
+                                   const std::function<std::string(std::string_view)>& display,
+                                   const Text::Translate& translate)
 {
     NewMailNotice notice;
     if (entries.empty())
@@ -13,14 +14,18 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
     int total = 0;
     for (const auto& entry : entries)
         total += entry.messageCount;
-    notice.summary = entries.size() == 1
-                         ? NewMailText(total, entries.front().name)
-                         : std::to_string(total) + " new mail messages have arrived";
+    notice.summary =
+        (entries.size() == 1 ? NewMailText(total, entries.front().name)
+                             : Tr("NewMail", "%1 new mail messages have arrived").Arg(total))
+            .Render(translate);
     for (const auto& entry : entries) {
         if (entry.headers.empty()) {
             if (notice.lines.size() < NewMailNotice::kMaxLines)
-                notice.lines.push_back(entry.name + ": " + std::to_string(entry.messageCount) +
-                                       (entry.messageCount == 1 ? " message" : " messages"));
+                notice.lines.push_back((entry.messageCount == 1 ? Tr("NewMail", "%1: %2 message")
+                                                                : Tr("NewMail", "%1: %2 messages"))
+                                           .Arg(entry.name)
+                                           .Arg(entry.messageCount)
+                                           .Render(translate));
             continue;
         }
         for (auto header = entry.headers.rbegin();
@@ -28,8 +33,10 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
              ++header) {
             const auto& [from, subject] = header->second;
             notice.lines.push_back(
-                (from.empty() ? std::string("(no sender)") : display(from)) + ": " +
-                (subject.empty() ? std::string("(no subject)") : display(subject)));
+                Tr("NewMail", "%1: %2")
+                    .Arg(from.empty() ? Tr("NewMail", "(no sender)") : Text(display(from)))
+                    .Arg(subject.empty() ? Tr("NewMail", "(no subject)") : Text(display(subject)))
+                    .Render(translate));
         }
     }
     return notice;

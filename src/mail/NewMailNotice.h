@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailMessage.h"
+#include "util/Text.h"
 
 #include <functional>
 #include <string>
@@ -27,11 +28,12 @@ struct NewMailNotice
     std::vector<std::string> lines;
 };
 
-// display turns a raw sender or subject into the text shown (decoding it).
+// display turns a raw sender or subject into the text shown (decoding it); translate puts the
+// notice's own words into the user's language (none: English).
 NewMailNotice ComposeNewMailNotice(
     const std::vector<EntryWithNewMail>& entries,
-    const std::function<std::string(std::string_view)>& display = [](std::string_view raw) {
-        return std::string(raw);
-    });
+    const std::function<std::string(std::string_view)>& display =
+        [](std::string_view raw) { return std::string(raw); },
+    const Text::Translate& translate = {});
 
 } // namespace vorlane

@@ -3,6 +3,7 @@
 #include "mail/CertificateTrust.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
+#include "util/Text.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,7 +30,7 @@ struct PollResult
     MailMessageList headers;
     MailFailure failure = MailFailure::None;
     // The report for the user, in plain words with the server's own, for a failed poll.
-    std::string report;
+    Text report;
     // The server's certificate when it could not be verified (or is not the one trusted):
     // what the report offers to trust.
     std::optional<CertificateFacts> untrustedCertificate;

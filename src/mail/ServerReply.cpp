@@ -2,6 +2,7 @@
 
 #include "util/AsciiCase.h"
 #include "util/Log.h"
+#include "util/Text.h"
 
 #include <array>
 #include <utility>
@@ -22,18 +23,23 @@ std::string ServerReplyText(std::string_view negativeReply)
 
 std::string_view ResponseCodeAdvice(std::string_view replyText)
 {
+    // The advice is translated where the report is shown, under the report's context.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> advice = {{
-        {"[AUTH]", "The server refused the login itself: check the user name and the password. "
-                   "Some providers want an application-specific password, or POP3 switched on "
-                   "in the account's settings."},
-        {"[SYS/TEMP]", "The server has a passing problem of its own: a later check will likely "
-                       "succeed."},
-        {"[SYS/PERM]", "The server has a lasting problem that waiting will not cure: ask your "
-                       "provider."},
-        {"[LOGIN-DELAY]", "The server allows a login only every so often: give this entry a "
-                          "longer interval."},
-        {"[IN-USE]", "Another program is reading this mailbox right now: the next check tries "
-                     "again."},
+        {"[AUTH]", VORLANE_TR_NOOP("MailErrorReport",
+                                   "The server refused the login itself: check the user name and "
+                                   "the password. Some providers want an application-specific "
+                                   "password, or POP3 switched on in the account's settings.")},
+        {"[SYS/TEMP]", VORLANE_TR_NOOP("MailErrorReport", "The server has a passing problem of its "
+                                                          "own: a later check will likely "
+                                                          "succeed.")},
+        {"[SYS/PERM]", VORLANE_TR_NOOP("MailErrorReport", "The server has a lasting problem that "
+                                                          "waiting will not cure: ask your "
+                                                          "provider.")},
+        {"[LOGIN-DELAY]", VORLANE_TR_NOOP("MailErrorReport", "The server allows a login only every "
+                                                             "so often: give this entry a longer "
+                                                             "interval.")},
+        {"[IN-USE]", VORLANE_TR_NOOP("MailErrorReport", "Another program is reading this mailbox "
+                                                        "right now: the next check tries again.")},
     }};
     for (const auto& [code, line] : advice)
         if (replyText.size() >= code.size() &&

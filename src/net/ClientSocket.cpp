@@ -175,7 +175,7 @@ std::optional<SocketFailure> ClientSocket::Open()
     if (active_)
         return std::nullopt;
     // A report of this connection must never show the reasons of the one before.
-    tlsFailure_.clear();
+    tlsFailure_ = {};
     sslErrors_.clear();
     untrusted_ = QSslCertificate();
     if (handler_ == nullptr)

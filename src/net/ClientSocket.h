@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Text.h"
+
 #include <QList>
 #include <QObject>
 #include <QSslCertificate>
@@ -93,7 +95,7 @@ public:
     // "TLSv1.3, TLS_AES_256_GCM_SHA384" once encrypted.
     std::string TlsDescription() const;
     // Why the last handshake failed, in plain words; empty when it did not fail.
-    const std::string& TlsFailure() const { return tlsFailure_; }
+    const Text& TlsFailure() const { return tlsFailure_; }
 
     void SendText(const std::string& text);
     qint64 ReceiveLength() const;
@@ -120,7 +122,7 @@ private:
     ClientSocketHandler* handler_ = nullptr;
     QSslSocket socket_;
     SocketSecurity security_ = SocketSecurity::None;
-    std::string tlsFailure_;
+    Text tlsFailure_;
     QList<QSslError> sslErrors_;
     std::string trustedSha256_;
     QSslCertificate untrusted_;

@@ -1,5 +1,7 @@
 #include "net/SocketErrors.h"
 
+#include "util/Text.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -8,24 +10,30 @@ namespace vorlane {
 namespace {
 
 // Searched in this order; the words are kept exactly, misspellings included, because users and
-// their logs know them.
+// their logs know them. A sentence is a poll report's detail, translated where the report is.
 constexpr std::pair<int, const char*> kSentences[] = {
-    {10050, "the network was down (10050)"},
-    {10051, "the network was unreachable (10051)"},
-    {10052, "the connection was reset (10052)"},
-    {10053, "the connection was aborted (10053)"},
-    {10054, "the connection was refused (10054)"},
-    {10055, "the systems buffers were full (10055)"},
-    {10056, "the connection was already established (10056)"},
-    {10057, "data could not be send because the connection was not established (10057)"},
-    {10058, "data could not be send because the connection was not established (10058)"},
-    {10059, "there are too many references to a kernel object (10059)"},
-    {10060, "the network connection timed out (10060), does the host exist?"},
-    {10061, "the connection was refused (10061)"},
-    {10062, "the name could not be translated (10062)"},
-    {10063, "the name of the opponent was to long (10063)"},
-    {10064, "the remote host is down (10064)"},
-    {10065, "the remote host is unreachable (10065)"},
+    {10050, VORLANE_TR_NOOP("MailErrorReport", "the network was down (10050)")},
+    {10051, VORLANE_TR_NOOP("MailErrorReport", "the network was unreachable (10051)")},
+    {10052, VORLANE_TR_NOOP("MailErrorReport", "the connection was reset (10052)")},
+    {10053, VORLANE_TR_NOOP("MailErrorReport", "the connection was aborted (10053)")},
+    {10054, VORLANE_TR_NOOP("MailErrorReport", "the connection was refused (10054)")},
+    {10055, VORLANE_TR_NOOP("MailErrorReport", "the systems buffers were full (10055)")},
+    {10056, VORLANE_TR_NOOP("MailErrorReport", "the connection was already established (10056)")},
+    {10057,
+     VORLANE_TR_NOOP("MailErrorReport",
+                     "data could not be send because the connection was not established (10057)")},
+    {10058,
+     VORLANE_TR_NOOP("MailErrorReport",
+                     "data could not be send because the connection was not established (10058)")},
+    {10059, VORLANE_TR_NOOP("MailErrorReport",
+                            "there are too many references to a kernel object (10059)")},
+    {10060, VORLANE_TR_NOOP("MailErrorReport",
+                            "the network connection timed out (10060), does the host exist?")},
+    {10061, VORLANE_TR_NOOP("MailErrorReport", "the connection was refused (10061)")},
+    {10062, VORLANE_TR_NOOP("MailErrorReport", "the name could not be translated (10062)")},
+    {10063, VORLANE_TR_NOOP("MailErrorReport", "the name of the opponent was to long (10063)")},
+    {10064, VORLANE_TR_NOOP("MailErrorReport", "the remote host is down (10064)")},
+    {10065, VORLANE_TR_NOOP("MailErrorReport", "the remote host is unreachable (10065)")},
 };
 
 } // namespace

@@ -9,39 +9,44 @@ namespace vorlane {
 
 namespace {
 
-const char* TimeOutPhrase(TimeStep step)
+Text TimeOutPhrase(TimeStep step)
 {
     switch (step) {
     case TimeStep::Resolving:
-        return " resolving the hostname.";
+        return Tr("ErrorReport", "resolving the hostname.");
     case TimeStep::Connecting:
-        return " connecting to the remote host.";
+        return Tr("ErrorReport", "connecting to the remote host.");
     case TimeStep::Connected:
-        return " waiting for the correct time data.";
+        return Tr("TimeTexts", "waiting for the correct time data.");
     case TimeStep::NotStarted:
         break;
     }
-    return " communicating with the remote host.";
+    return Tr("ErrorReport", "communicating with the remote host.");
 }
 
-const char* FailureSentence(TimeStep step)
+Text FailureSentence(TimeStep step)
 {
     switch (step) {
     case TimeStep::Resolving:
-        return "Resolving the hostname failed.";
+        return Tr("ErrorReport", "Resolving the hostname failed.");
     case TimeStep::Connecting:
-        return "Connecting to the remote host failed.";
+        return Tr("ErrorReport", "Connecting to the remote host failed.");
     case TimeStep::Connected:
-        return "The time server send me wrong data.";
+        return Tr("TimeTexts", "The time server send me wrong data.");
     case TimeStep::NotStarted:
         break;
     }
-    return "";
+    return {};
 }
 
 } // namespace
 
-std::string ComposeTimeError(std::string_view timeServer, TimeStep timeState, bool timedOut)
+Text TimeMessage(std::string_view message)
+{
+    return Text::Translatable("TimeTexts", std::string(message));
+}
+
+Text ComposeTimeError(std::string_view timeServer, TimeStep timeState, bool timedOut)
 {
     return ComposeErrorReport("\"" + std::string(timeServer) + "\"", timedOut,
                               TimeOutPhrase(timeState), FailureSentence(timeState));

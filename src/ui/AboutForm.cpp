@@ -67,18 +67,18 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
     auto* column = new QVBoxLayout(this);
     SetDesignMargins(*column, 0, 8, 0, 4);
     column->setSpacing(0);
-    SetUpLaidOutDialog(*this, "About Vorlane", *column);
+    SetUpLaidOutDialog(*this, tr("About Vorlane"), *column);
 
     image_ = new QLabel(this);
     SetDesignSize(*image_, 16, 16);
     image_->setPixmap(QPixmap::fromImage(ProgramIconImage(16)));
-    titleLabel_ = MakeLabel(this, "Vorlane");
+    titleLabel_ = MakeLabel(this, QStringLiteral("Vorlane"));
     QFont titleFont = ScaledApplicationFont(10);
     titleFont.setBold(true);
     titleFont.setItalic(true);
     titleLabel_->setFont(titleFont);
-    reasonLabel_ = MakeLabel(this, "POP3 Mail checker.");
-    timeSynchronizationToolLabel_ = MakeLabel(this, "Time synchronization tool.");
+    reasonLabel_ = MakeLabel(this, tr("POP3 Mail checker."));
+    timeSynchronizationToolLabel_ = MakeLabel(this, tr("Time synchronization tool."));
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
     titles->addWidget(titleLabel_);
@@ -94,26 +94,26 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
     AddDesignGap(*column, 6);
 
     messageLabel_ = MakeWrappedLabel(
-        "Allows you to check for new mail at multiple POP3 Servers and synchronize your systems "
-        "time with that of a time-server on the internet.",
+        tr("Allows you to check for new mail at multiple POP3 Servers and synchronize your systems "
+           "time with that of a time-server on the internet."),
         this, 56);
     SetDesignMinimumWidth(*messageLabel_, 329);
     auto* message = MakeDesignRow(8, 22);
     message->addWidget(messageLabel_);
     column->addLayout(message);
 
-    madeByTekstLabel_ = MakeLabel(this, "Made by:");
+    madeByTekstLabel_ = MakeLabel(this, tr("Made by:"));
     madeByLabel_ = MakeLabel(this, QString());
     // The credit's box is the design's at least.
     madeByLabel_->setMinimumWidth(units.X(153));
-    versionTekstLabel_ = MakeLabel(this, "Version:");
+    versionTekstLabel_ = MakeLabel(this, tr("Version:"));
     versionLabel_ = MakeLabel(this, QString());
-    emailLabel_ = MakeLabel(this, "E-mail:");
+    emailLabel_ = MakeLabel(this, tr("E-mail:"));
     emailAdressLabel_ = new LinkLabel(this);
-    emailAdressLabel_->setToolTip("Stuur eens een mailtje vind ik leuk.");
-    wwwLabel_ = MakeLabel(this, "Www:");
+    emailAdressLabel_->setToolTip(tr("Stuur eens een mailtje vind ik leuk."));
+    wwwLabel_ = MakeLabel(this, tr("Www:"));
     urlLabel_ = new LinkLabel(this);
-    urlLabel_->setText(kWebAddress);
+    urlLabel_->setText(QLatin1String(kWebAddress));
     // The address takes the rest of its line, all of it a link.
     urlLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* facts = new QGridLayout;
@@ -140,9 +140,9 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
     AddDesignGap(*column, 7);
 
     label1_ =
-        MakeWrappedLabel("Vorlane is distributed free of charge and comes without any warranty. "
-                         "You may use it and pass it on unchanged; see the documentation that "
-                         "came with it for the terms of distribution.",
+        MakeWrappedLabel(tr("Vorlane is distributed free of charge and comes without any warranty. "
+                            "You may use it and pass it on unchanged; see the documentation that "
+                            "came with it for the terms of distribution."),
                          this, 45);
     SetDesignMinimumWidth(*label1_, 341);
     auto* terms = MakeDesignRow(8, 10);
@@ -157,8 +157,8 @@ TAboutForm::TAboutForm(QWidget* parent, UrlOpener openUrl)
     column->addWidget(firstBevel_);
     AddDesignGap(*column, 2);
 
-    okGradBtn_ =
-        AddDesignButton(this, 75, 25, this, &TAboutForm::OKGradBtnClick, "OK", "Times New Roman");
+    okGradBtn_ = AddDesignButton(this, 75, 25, this, &TAboutForm::OKGradBtnClick, tr("OK"),
+                                 "Times New Roman");
     auto* button = MakeDesignRow(144, 0);
     button->addWidget(okGradBtn_);
     button->addStretch();
@@ -192,7 +192,7 @@ void TAboutForm::URLLabelClick()
 
 void TAboutForm::EmailAdressLabelClick()
 {
-    openUrl_(QUrl("mailto:" + emailAdressLabel_->text()));
+    openUrl_(QUrl(QStringLiteral("mailto:") + emailAdressLabel_->text()));
 }
 
 void TAboutForm::showEvent(QShowEvent* event)

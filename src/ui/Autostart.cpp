@@ -1,10 +1,11 @@
 #include "ui/Autostart.h"
 
 #include "util/BackslashEscapes.h"
+#include "util/SystemErrorText.h"
+#include "util/TextError.h"
 
 #include <cstdlib>
 #include <fstream>
-#include <stdexcept>
 #include <system_error>
 
 namespace vorlane {
@@ -28,10 +29,10 @@ std::string StringValue(std::string_view text)
     return EscapeWithBackslashes(text);
 }
 
-std::runtime_error Failure(const std::string& what, const std::filesystem::path& file,
-                           const std::error_code& error)
+// sentence names the file as %1 and the system's reason as %2.
+TextError Failure(Text sentence, const std::filesystem::path& file, const std::error_code& error)
 {
-    return std::runtime_error(what + " " + file.string() + ": " + error.message());
+    return TextError(sentence.Arg(file.string()).Arg(SystemErrorText(error.value())));
 }
 
 } // namespace
@@ -56,7 +57,7 @@ void Autostart::Enable(const std::string& executable) const
     std::error_code error;
     std::filesystem::create_directories(entryFile_.parent_path(), error);
     if (error)
-        throw Failure("Cannot create the folder of", entryFile_, error);
+        throw Failure(Tr("Autostart", "Cannot create the folder of %1: %2"), entryFile_, error);
     auto temporary = entryFile_;
     temporary += ".new";
     {
@@ -65,14 +66,14 @@ void Autostart::Enable(const std::string& executable) const
         out.close();
         if (!out) {
             std::filesystem::remove(temporary, error);
-            throw std::runtime_error("Cannot write " + temporary.string());
+            throw TextError(Tr("Autostart", "Cannot write %1").Arg(temporary.string()));
         }
     }
     std::filesystem::rename(temporary, entryFile_, error);
     if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw Failure("Cannot write", entryFile_, error);
+        throw Failure(Tr("Autostart", "Cannot write %1: %2"), entryFile_, error);
     }
 }
 
@@ -81,7 +82,7 @@ void Autostart::Disable() const
     std::error_code error;
     std::filesystem::remove(entryFile_, error);
     if (error)
-        throw Failure("Cannot remove", entryFile_, error);
+        throw Failure(Tr("Autostart", "Cannot remove %1: %2"), entryFile_, error);
 }
 
 std::string AutostartEntryText(const std::string& executable)

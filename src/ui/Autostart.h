@@ -22,10 +22,10 @@ public:
     // Whether the entry exists, whatever it says: the check box shows what the folder holds.
     bool Enabled() const;
     // Writes the entry that starts the given program, creating the folder; atomic, so a session
-    // that starts meanwhile reads the old entry or the new one. Throws std::runtime_error with the
-    // reason in words when the file cannot be written.
+    // that starts meanwhile reads the old entry or the new one. Throws TextError with the reason
+    // in words when the file cannot be written.
     void Enable(const std::string& executable) const;
-    // Removes the entry, if there is one. Throws std::runtime_error when it cannot be removed.
+    // Removes the entry, if there is one. Throws TextError when it cannot be removed.
     void Disable() const;
 
 private:

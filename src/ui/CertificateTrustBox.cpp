@@ -15,8 +15,9 @@ CertificateTrustBox::CertificateTrustBox(const std::string& report, const std::s
 {
     setTextFormat(Qt::PlainText);
     setInformativeText(Q(certificate));
-    trust_ = addButton(Q(std::string(kTrustCertificateCommand)), QMessageBox::AcceptRole);
-    trust_->setToolTip("Accept exactly this certificate for this mail server entry from now on");
+    trust_ = addButton(tr(kTrustCertificateCommand), QMessageBox::AcceptRole);
+    trust_->setToolTip(
+        tr("Accept exactly this certificate for this mail server entry from now on"));
     setDefaultButton(addButton(QMessageBox::Close));
 }
 

@@ -5,13 +5,14 @@
 #include "ui/gradbtn/GradBtn.h"
 #include "ui/gradbtn/GradBtnPresets.h"
 
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
 namespace vorlane {
 
-TGradBtn* MakeAluminumButton(QWidget* parent, const std::string& caption, const char* fontFamily,
-                             const std::string& hint)
+TGradBtn* MakeAluminumButton(QWidget* parent, const QString& caption, const char* fontFamily,
+                             const QString& hint)
 {
     GradBtnLook look = PresetLook(TPreset::Aluminum);
     look.FontName = fontFamily;
@@ -19,11 +20,24 @@ TGradBtn* MakeAluminumButton(QWidget* parent, const std::string& caption, const 
     look.FontPointSize =
         std::max(10, static_cast<int>(std::lround(ScaledApplicationFont(10).pointSizeF())));
     auto* button = new TGradBtn(parent);
-    button->SetCaption(caption);
+    button->SetCaption(S(caption));
     button->SetLook(look);
-    if (!hint.empty())
-        button->setToolTip(Q(hint));
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
     return button;
+}
+
+void FitCaptions(std::initializer_list<TGradBtn*> buttons)
+{
+    int width = 0;
+    for (const TGradBtn* button : buttons) {
+        const QString caption = Q(button->Caption()).remove(QLatin1Char('&'));
+        width = std::max({width, button->width(),
+                          QFontMetrics(button->font()).horizontalAdvance(caption) +
+                              2 * button->BtnFrameSize() + DialogUnits().X(8)});
+    }
+    for (TGradBtn* button : buttons)
+        button->setFixedWidth(width);
 }
 
 } // namespace vorlane

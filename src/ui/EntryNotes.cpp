@@ -10,22 +10,24 @@
 
 namespace vorlane {
 
-const char* const EntryNotes::kPlainTextWarning =
-    "Without security the password crosses the network as plain text.";
-const char* const EntryNotes::kScrambledOnlyNote =
-    "No keyring answers: the password is kept only scrambled in a file.";
-const char* const EntryNotes::kCertificateForgottenNote =
+const char* const EntryNotes::kPlainTextWarning = QT_TRANSLATE_NOOP(
+    "vorlane::EntryNotes", "Without security the password crosses the network as plain text.");
+const char* const EntryNotes::kScrambledOnlyNote = QT_TRANSLATE_NOOP(
+    "vorlane::EntryNotes", "No keyring answers: the password is kept only scrambled in a file.");
+const char* const EntryNotes::kCertificateForgottenNote = QT_TRANSLATE_NOOP(
+    "vorlane::EntryNotes",
     "The certificate you trusted belonged to the old server and is forgotten; the new server's "
-    "certificate is verified as usual.";
-const char* const EntryNotes::kNewKeyringNote =
+    "certificate is verified as usual.");
+const char* const EntryNotes::kNewKeyringNote = QT_TRANSLATE_NOOP(
+    "vorlane::EntryNotes",
     "Your desktop has no keyring yet: when the settings are saved, it asks you to choose a "
-    "password for a new keyring, which keeps this password safe.";
+    "password for a new keyring, which keeps this password safe.");
 
 EntryNotes::EntryNotes(QWidget* parent)
-    : QWidget(parent), plainText_(MakeWrappedLabel(kPlainTextWarning, this)),
-      scrambled_(MakeWrappedLabel(kScrambledOnlyNote, this)),
-      certificate_(MakeWrappedLabel(kCertificateForgottenNote, this)),
-      newKeyring_(MakeWrappedLabel(kNewKeyringNote, this))
+    : QWidget(parent), plainText_(MakeWrappedLabel(tr(kPlainTextWarning), this)),
+      scrambled_(MakeWrappedLabel(tr(kScrambledOnlyNote), this)),
+      certificate_(MakeWrappedLabel(tr(kCertificateForgottenNote), this)),
+      newKeyring_(MakeWrappedLabel(tr(kNewKeyringNote), this))
 {
     auto* layout = new QVBoxLayout(this);
     SetDesignMargins(*layout, 8, 0, 8, 6);

@@ -8,17 +8,17 @@
 
 namespace vorlane {
 
-void SetUpFileChoice(QFileDialog& dialog, const char* filter, const char* defaultSuffix,
+void SetUpFileChoice(QFileDialog& dialog, const QString& filter, const char* defaultSuffix,
                      bool programsFirst)
 {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     QStringList filters;
-    for (const auto& nameFilter : NameFilters(filter))
+    for (const auto& nameFilter : NameFilters(S(filter)))
         filters << Q(nameFilter);
     dialog.setNameFilters(filters);
     if (defaultSuffix != nullptr)
-        dialog.setDefaultSuffix(defaultSuffix);
+        dialog.setDefaultSuffix(QLatin1String(defaultSuffix));
     if (!programsFirst)
         return;
     // A program is a file one may run, whatever its name: the first filter shows those (and the

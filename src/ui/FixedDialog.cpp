@@ -11,16 +11,16 @@
 
 namespace vorlane {
 
-void SetUpFixedDialog(QDialog& dialog, const char* caption, int clientWidth, int clientHeight)
+void SetUpFixedDialog(QDialog& dialog, const QString& caption, int clientWidth, int clientHeight)
 {
-    dialog.setWindowTitle(Q(caption));
+    dialog.setWindowTitle(caption);
     dialog.setFixedSize(DialogUnits().Size(clientWidth, clientHeight));
     dialog.setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
 }
 
-void SetUpLaidOutDialog(QDialog& dialog, const char* caption, QLayout& layout)
+void SetUpLaidOutDialog(QDialog& dialog, const QString& caption, QLayout& layout)
 {
-    dialog.setWindowTitle(Q(caption));
+    dialog.setWindowTitle(caption);
     dialog.setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
     layout.setSizeConstraint(QLayout::SetFixedSize);
 }

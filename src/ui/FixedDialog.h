@@ -14,11 +14,11 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
 
 // Caption, the fixed client size (in design pixels, grown with the desktop's font) and the
 // program's icon. The dialog shows the desktop's font.
-void SetUpFixedDialog(QDialog& dialog, const char* caption, int clientWidth, int clientHeight);
+void SetUpFixedDialog(QDialog& dialog, const QString& caption, int clientWidth, int clientHeight);
 
 // Caption and the program's icon of a dialog whose layout gives it its size, fixed at what the
 // controls need (the design's size at the design font). The dialog shows the desktop's font.
-void SetUpLaidOutDialog(QDialog& dialog, const char* caption, QLayout& layout);
+void SetUpLaidOutDialog(QDialog& dialog, const QString& caption, QLayout& layout);
 
 // Moves the window, frame included, to the middle of its screen's free area.
 void CentreOnScreen(QWidget& window);

@@ -1,21 +1,35 @@
 #include "ui/HeaderLines.h"
 
 #include "ui/HeaderDisplay.h"
+#include "ui/QtText.h"
+
+#include <QCoreApplication>
 
 namespace vorlane {
 
+// The message window's own texts, translated under its context.
+
 std::string CounterText(int position, int maximum)
 {
-    return "Message " + std::to_string(position + 1) + " of " + std::to_string(maximum + 1);
+    return S(QCoreApplication::translate("vorlane::TMessageForm", "Message %1 of %2")
+                 .arg(position + 1)
+                 .arg(maximum + 1));
 }
 
 HeaderLines HeaderLinesAt(const MailMessageList* headers, int position)
 {
-    if (headers == nullptr || position < 0 || static_cast<std::size_t>(position) >= headers->size())
-        return {"From: (Unknown)", "Subject: (Unknown)"};
+    const auto lines = [](const QString& from, const QString& subject) {
+        return HeaderLines{
+            S(QCoreApplication::translate("vorlane::TMessageForm", "From: %1").arg(from)),
+            S(QCoreApplication::translate("vorlane::TMessageForm", "Subject: %1").arg(subject))};
+    };
+    if (headers == nullptr || position < 0 ||
+        static_cast<std::size_t>(position) >= headers->size()) {
+        const QString unknown = QCoreApplication::translate("vorlane::TMessageForm", "(Unknown)");
+        return lines(unknown, unknown);
+    }
     const TMailMessage& message = (*headers)[static_cast<std::size_t>(position)].second;
-    return {"From: " + DisplayHeaderText(message.From),
-            "Subject: " + DisplayHeaderText(message.Subject)};
+    return lines(Q(DisplayHeaderText(message.From)), Q(DisplayHeaderText(message.Subject)));
 }
 
 } // namespace vorlane

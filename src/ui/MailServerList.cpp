@@ -24,8 +24,8 @@ constexpr int kEntryRole = Qt::UserRole;
 constexpr int kDesignWidths[] = {100, 75, 120, 60, 60};
 // A list of POP3 entries looks as it always did; once it holds IMAP entries its server column is
 // just the server's, and each entry says its protocol and security in plain words.
-const char* const kPop3ServerHeading = "POP3 Server";
-const char* const kServerHeading = "Server";
+const char* const kPop3ServerHeading = QT_TRANSLATE_NOOP("MailServerList", "POP3 Server");
+const char* const kServerHeading = QT_TRANSLATE_NOOP("MailServerList", "Server");
 
 // The platform's locale-aware order. The C locale has no collation of its own (its code-point
 // order puts every capital before every small letter), so it falls back to English.
@@ -43,8 +43,9 @@ MailServerList::MailServerList(QWidget* parent)
     : view_(new QTreeWidget(parent)), collator_(LocaleCollator())
 {
     view_->setColumnCount(5);
-    view_->setHeaderLabels({"Server Name", "Username", kPop3ServerHeading, "Interval", "Security"});
-    view_->setToolTip("Mail servers to poll for new mail");
+    view_->setHeaderLabels({tr("Server Name"), tr("Username"), tr(kPop3ServerHeading),
+                            tr("Interval"), tr("Security")});
+    view_->setToolTip(tr("Mail servers to poll for new mail"));
     view_->setRootIsDecorated(false);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -91,17 +92,16 @@ void MailServerList::Relabel()
     bool imap = false;
     for (int i = 0; i < view_->topLevelItemCount(); ++i)
         imap = imap || RowOf(view_->topLevelItem(i)).Protocol == MailProtocol::Imap;
-    view_->headerItem()->setText(kServerColumn, imap ? kServerHeading : kPop3ServerHeading);
+    view_->headerItem()->setText(kServerColumn, tr(imap ? kServerHeading : kPop3ServerHeading));
     for (int i = 0; i < view_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = view_->topLevelItem(i);
         const MailboxEntry row = RowOf(item);
-        const QString security = imap ? Q(ConnectionColumnText(row.Protocol, row.Security))
-                                      : QString(SecurityColumnText(row.Security));
+        const QString security = imap ? Translated(ConnectionColumnText(row.Protocol, row.Security))
+                                      : tr(SecurityColumnText(row.Security));
         item->setText(kSecurityColumn, security);
-        item->setToolTip(kSecurityColumn,
-                         QString("%1, port %2")
-                             .arg(security)
-                             .arg(PortShown(row.Security, row.Port, row.Protocol)));
+        item->setToolTip(
+            kSecurityColumn,
+            tr("%1, port %2").arg(security).arg(PortShown(row.Security, row.Port, row.Protocol)));
     }
     FitColumns();
 }

@@ -3,6 +3,7 @@
 #include "config/SettingsStore.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QMetaType>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace vorlane {
 // columns are as wide as their texts need, the design's widths at least.
 class MailServerList
 {
+    Q_DECLARE_TR_FUNCTIONS(MailServerList)
+
 public:
     explicit MailServerList(QWidget* parent);
 

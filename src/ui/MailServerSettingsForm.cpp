@@ -32,8 +32,10 @@ constexpr int kCaptionWidth = 84; // from the window's edge to the fields, less 
 constexpr int kFieldWidth = 118;
 constexpr int kNumberWidth = 50; // the port and the interval
 constexpr int kMargin = 8;
-const char* const kPop3ServerCaption = "P&OP3 Server:";
-const char* const kImapServerCaption = "IM&AP Server:";
+const char* const kPop3ServerCaption =
+    QT_TRANSLATE_NOOP("vorlane::TMailServerSettingsForm", "P&OP3 Server:");
+const char* const kImapServerCaption =
+    QT_TRANSLATE_NOOP("vorlane::TMailServerSettingsForm", "IM&AP Server:");
 
 } // namespace
 
@@ -45,7 +47,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    SetUpLaidOutDialog(*this, "Mail server settings", *column);
+    SetUpLaidOutDialog(*this, tr("Mail server settings"), *column);
     fields_ = new QGridLayout;
     SetDesignMargins(*fields_, kMargin, 6, kMargin, 0);
     fields_->setHorizontalSpacing(0);
@@ -55,50 +57,50 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     fields_->setColumnStretch(1, 1);
     column->addLayout(fields_);
 
-    serverNameEdit_ = AddField("&Server name:", "Friendly name for this mailserver");
-    userNameEdit_ = AddField("&Username:", "Username to use for this mailserver");
-    passwordEdit_ = AddField("&Password:", "Password to use for this mailserver");
+    serverNameEdit_ = AddField(tr("&Server name:"), tr("Friendly name for this mailserver"));
+    userNameEdit_ = AddField(tr("&Username:"), tr("Username to use for this mailserver"));
+    passwordEdit_ = AddField(tr("&Password:"), tr("Password to use for this mailserver"));
     passwordEdit_->setEchoMode(QLineEdit::Password);
     // Every character shows as "*", whatever the style's own choice.
-    passwordEdit_->setStyleSheet("lineedit-password-character: 42");
-    pop3ServerEdit_ = AddField(kPop3ServerCaption, "'IP adres' or 'DNS name' of this mailserver",
-                               &serverCaption_);
+    passwordEdit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    pop3ServerEdit_ = AddField(tr(kPop3ServerCaption),
+                               tr("'IP adres' or 'DNS name' of this mailserver"), &serverCaption_);
 
     protocolComboBox_ = new QComboBox(this);
     // In the order of MailProtocol.
     for (const auto protocol : {MailProtocol::Pop3, MailProtocol::Imap})
         protocolComboBox_->addItem(Q(std::string(ProtocolName(protocol))));
-    protocolComboBox_->setToolTip("How this mailserver is asked for new mail");
-    AddRow("Pro&tocol:", protocolComboBox_);
+    protocolComboBox_->setToolTip(tr("How this mailserver is asked for new mail"));
+    AddRow(tr("Pro&tocol:"), protocolComboBox_);
 
     securityComboBox_ = new QComboBox(this);
     // In the order of the stored values: 0 none, 1 STLS, 2 implicit TLS.
     for (const int security : {kSecurityNone, kSecuritySTLS, kSecurityImplicitTls})
-        securityComboBox_->addItem(SecurityChoiceText(security, MailProtocol::Pop3));
-    securityComboBox_->setItemData(0, "Plain text, password included", Qt::ToolTipRole);
-    securityComboBox_->setItemData(1, "Plain connection upgraded to TLS before logging in",
+        securityComboBox_->addItem(tr(SecurityChoiceText(security, MailProtocol::Pop3)));
+    securityComboBox_->setItemData(0, tr("Plain text, password included"), Qt::ToolTipRole);
+    securityComboBox_->setItemData(1, tr("Plain connection upgraded to TLS before logging in"),
                                    Qt::ToolTipRole);
-    securityComboBox_->setItemData(2, "TLS from the first byte", Qt::ToolTipRole);
-    securityComboBox_->setToolTip("How the connection to this mailserver is secured");
-    AddRow("S&ecurity:", securityComboBox_);
+    securityComboBox_->setItemData(2, tr("TLS from the first byte"), Qt::ToolTipRole);
+    securityComboBox_->setToolTip(tr("How the connection to this mailserver is secured"));
+    AddRow(tr("S&ecurity:"), securityComboBox_);
 
-    portEdit_ = MakeField("TCP port of this mailserver");
+    portEdit_ = MakeField(tr("TCP port of this mailserver"));
     SetDesignWidth(*portEdit_, kNumberWidth);
     portEdit_->setMaxLength(5);
     auto* port = new QHBoxLayout;
     port->addWidget(portEdit_);
     port->addStretch();
-    AddRow("Po&rt:", port);
+    AddRow(tr("Po&rt:"), port);
     portField_ =
         new WholeNumberField(portEdit_, DefaultMailPort(kSecurityNone), ParsePort, ParsePort);
     connect(portField_, &WholeNumberField::entered, this, &TMailServerSettingsForm::PortEditEnter);
     connect(portField_, &WholeNumberField::left, this, &TMailServerSettingsForm::PortEditExit);
 
-    folderEdit_ = AddField("&Folder:", "The IMAP folder to watch for new mail");
+    folderEdit_ = AddField(tr("&Folder:"), tr("The IMAP folder to watch for new mail"));
     folderEdit_->setText(Q(FolderOrInbox({})));
     folderEdit_->setEnabled(false);
 
-    intervalEdit_ = MakeField("Duration between mail checks");
+    intervalEdit_ = MakeField(tr("Duration between mail checks"));
     SetDesignWidth(*intervalEdit_, kNumberWidth);
     intervalField_ = new WholeNumberField(intervalEdit_, kDefaultInterval,
                                           AcceptedIntervalOnEntering, ParseNumberAboveZero);
@@ -112,7 +114,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     // The spin control's minimum is 1; the entry dialog's own rules repair anything typed.
     intervalUpDown_->SetRange(1, 32000);
     intervalUpDown_->SetPosition(10);
-    minutesLabel_ = new QLabel("[min]", this);
+    minutesLabel_ = new QLabel(tr("[min]"), this);
     auto* interval = new QHBoxLayout;
     interval->setSpacing(0);
     interval->addWidget(intervalEdit_);
@@ -120,7 +122,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     AddDesignGap(*interval, 4);
     interval->addWidget(minutesLabel_);
     interval->addStretch();
-    AddRow("&Interval:", interval);
+    AddRow(tr("&Interval:"), interval);
 
     AddDesignGap(*column, 6);
     bevel_ = new QFrame(this);
@@ -153,7 +155,7 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
 
     // A new entry is secured from the first byte: the password never crosses in plain text.
     SetSecurity(kSecurityImplicitTls);
-    intervalEdit_->setText("10");
+    intervalEdit_->setText(QString::number(kDefaultInterval));
     UpdateOKButton();
     AddNotes(*column);
     layout()->activate();
@@ -210,7 +212,7 @@ void TMailServerSettingsForm::SetPasswordInKeyring(bool kept)
     passwordInKeyring_ = kept;
     if (kept)
         SetPassword({});
-    passwordEdit_->setPlaceholderText(kept ? "(kept in the keyring)" : QString());
+    passwordEdit_->setPlaceholderText(kept ? tr("(kept in the keyring)") : QString());
 }
 
 bool TMailServerSettingsForm::PasswordStaysInKeyring() const
@@ -220,7 +222,7 @@ bool TMailServerSettingsForm::PasswordStaysInKeyring() const
 
 TMailServerSettingsForm::~TMailServerSettingsForm() = default;
 
-QLineEdit* TMailServerSettingsForm::MakeField(const char* hint)
+QLineEdit* TMailServerSettingsForm::MakeField(const QString& hint)
 {
     auto* edit = new QLineEdit(this);
     edit->setToolTip(hint);
@@ -228,7 +230,8 @@ QLineEdit* TMailServerSettingsForm::MakeField(const char* hint)
     return edit;
 }
 
-QLineEdit* TMailServerSettingsForm::AddField(const char* label, const char* hint, QLabel** caption)
+QLineEdit* TMailServerSettingsForm::AddField(const QString& label, const QString& hint,
+                                             QLabel** caption)
 {
     QLineEdit* edit = MakeField(hint);
     QLabel* made = AddRow(label, edit);
@@ -237,7 +240,7 @@ QLineEdit* TMailServerSettingsForm::AddField(const char* label, const char* hint
     return edit;
 }
 
-QLabel* TMailServerSettingsForm::AddRow(const char* label, QWidget* field)
+QLabel* TMailServerSettingsForm::AddRow(const QString& label, QWidget* field)
 {
     SetDesignHeight(*field, kDesignFieldHeight);
     SetDesignMinimumWidth(*field, kFieldWidth);
@@ -246,7 +249,7 @@ QLabel* TMailServerSettingsForm::AddRow(const char* label, QWidget* field)
     return AddCaption(row, label, field);
 }
 
-QLabel* TMailServerSettingsForm::AddRow(const char* label, QLayout* fields)
+QLabel* TMailServerSettingsForm::AddRow(const QString& label, QLayout* fields)
 {
     const int row = fields_->rowCount();
     fields_->addLayout(fields, row, 1);
@@ -254,7 +257,7 @@ QLabel* TMailServerSettingsForm::AddRow(const char* label, QLayout* fields)
     return AddCaption(row, label, first);
 }
 
-QLabel* TMailServerSettingsForm::AddCaption(int row, const char* label, QWidget* buddy)
+QLabel* TMailServerSettingsForm::AddCaption(int row, const QString& label, QWidget* buddy)
 {
     auto* caption = new QLabel(label, this);
     caption->setBuddy(buddy);
@@ -273,7 +276,7 @@ void TMailServerSettingsForm::ResetFields()
     SetSecurity(kSecurityImplicitTls);
     SetPasswordInKeyring(false);
     SetTrustedCertificate({});
-    intervalEdit_->setText("10");
+    intervalEdit_->setText(QString::number(kDefaultInterval));
     okGradBtn_->setEnabled(false);
 }
 
@@ -396,8 +399,8 @@ void TMailServerSettingsForm::ShowProtocol(MailProtocol protocol)
 {
     protocol_ = protocol;
     const bool imap = protocol == MailProtocol::Imap;
-    serverCaption_->setText(imap ? kImapServerCaption : kPop3ServerCaption);
-    securityComboBox_->setItemText(kSecuritySTLS, SecurityChoiceText(kSecuritySTLS, protocol));
+    serverCaption_->setText(tr(imap ? kImapServerCaption : kPop3ServerCaption));
+    securityComboBox_->setItemText(kSecuritySTLS, tr(SecurityChoiceText(kSecuritySTLS, protocol)));
     folderEdit_->setEnabled(imap);
 }
 

@@ -121,13 +121,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QLineEdit* MakeField(const char* hint);
+    QLineEdit* MakeField(const QString& hint);
     // A row of the column: the caption, then the field or the fields (a number and what follows
     // it), the caption naming the first.
-    QLineEdit* AddField(const char* label, const char* hint, QLabel** caption = nullptr);
-    QLabel* AddRow(const char* label, QWidget* field);
-    QLabel* AddRow(const char* label, QLayout* fields);
-    QLabel* AddCaption(int row, const char* label, QWidget* buddy);
+    QLineEdit* AddField(const QString& label, const QString& hint, QLabel** caption = nullptr);
+    QLabel* AddRow(const QString& label, QWidget* field);
+    QLabel* AddRow(const QString& label, QLayout* fields);
+    QLabel* AddCaption(int row, const QString& label, QWidget* buddy);
     void AddNotes(QVBoxLayout& column);
     void UpdateNotes();
     void ShowProtocol(MailProtocol protocol);

@@ -3,9 +3,9 @@
 #include "ui/DefaultButton.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogUnits.h"
-#include "ui/ModalRunner.h"
 #include "ui/FixedDialog.h"
 #include "ui/HeaderLines.h"
+#include "ui/ModalRunner.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtText.h"
 #include "ui/gradbtn/GradBtn.h"
@@ -32,7 +32,7 @@ constexpr int kHeaderLineHeight = 13;
 TMessageForm::TMessageForm(QWidget* parent)
     : QDialog(parent, kFixedDialogFlags | Qt::WindowStaysOnTopHint)
 {
-    SetUpFixedDialog(*this, "Vorlane: Message", kClientWidth, kClientHeight);
+    SetUpFixedDialog(*this, tr("Vorlane: Message"), kClientWidth, kClientHeight);
 
     const DialogUnits units;
     iconImage_ = new QLabel(this);
@@ -52,7 +52,8 @@ TMessageForm::TMessageForm(QWidget* parent)
     counterLabel_ = new QLabel(this);
     counterLabel_->setTextFormat(Qt::PlainText);
 
-    okGradBtn_ = AddAluminumButton(this, {}, this, &TMessageForm::OKGradBtnClick, "OK", "Verdana");
+    okGradBtn_ =
+        AddAluminumButton(this, {}, this, &TMessageForm::OKGradBtnClick, tr("OK"), "Verdana");
     MakeDefaultButton(*this, *okGradBtn_);
 
     // Shows the lines and takes no input.

@@ -18,6 +18,7 @@
 #include "ui/WholeNumberField.h"
 #include "ui/gradbtn/GradBtn.h"
 #include "util/Log.h"
+#include "util/TextError.h"
 #include "util/WholeNumber.h"
 
 #include <QApplication>
@@ -106,10 +107,11 @@ void TSettingsForm::ReadSettings()
         root = store_.Read();
     } catch (const RegistryFileError& error) {
         damagedFile_ = true;
-        readSettingsError_ = "Vorlane cannot read its settings file:\r\n" +
-                             std::string(error.what()) +
-                             "\r\nWhen you press OK, the damaged file is kept beside it under "
-                             "another name and these settings are stored in a new one.";
+        readSettingsError_ =
+            S(tr("Vorlane cannot read its settings file:\r\n%1\r\nWhen you press OK, the damaged "
+                 "file is kept beside it under another name and these settings are stored in a "
+                 "new one.")
+                  .arg(Translated(error.Message())));
         return;
     }
     const RegistryKey* key = root.OpenKey(kSettingsKey);
@@ -135,7 +137,7 @@ void TSettingsForm::ReadSettings()
         shownEntries_.push_back(name);
     }
     if (!problems.empty())
-        readSettingsError_ = UnreadableValuesMessage(problems);
+        readSettingsError_ = S(Translated(UnreadableValuesMessage(problems)));
 }
 
 Settings TSettingsForm::Values() const
@@ -165,7 +167,7 @@ void TSettingsForm::WriteSettings()
         damagedFile_ ? RegistryStore::DamagedFile::SetAside : RegistryStore::DamagedFile::Refuse,
         services_.passwords);
     if (setAside)
-        ShowMessage("The damaged settings file is kept as " + setAside->string() + ".");
+        ShowMessage(S(tr("The damaged settings file is kept as %1.").arg(Q(setAside->string()))));
 }
 
 void TSettingsForm::WriteAutostart()
@@ -215,13 +217,13 @@ void TSettingsForm::NewGradBtnClick()
             return;
         }
         case EntryNameProblem::Empty:
-            ShowMessage(kEmptyEntryNameText);
+            ShowMessage(S(tr(kEmptyEntryNameText)));
             break;
         case EntryNameProblem::Invalid:
-            ShowMessage(kInvalidEntryNameText);
+            ShowMessage(S(tr(kInvalidEntryNameText)));
             break;
         case EntryNameProblem::Duplicate: {
-            QMessageBox question(QMessageBox::Warning, "Warning", kDuplicateEntryText,
+            QMessageBox question(QMessageBox::Warning, tr("Warning"), tr(kDuplicateEntryText),
                                  QMessageBox::Ok | QMessageBox::Cancel, this);
             showingMessage_ = true;
             const int answer = services_.runModal(question);
@@ -293,8 +295,8 @@ void TSettingsForm::MailServersListViewChange()
     ui_.removeGradBtn->setEnabled(any);
 }
 
-bool TSettingsForm::ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
-                               bool programsFirst, QLineEdit* target)
+bool TSettingsForm::ChooseFile(const QString& filter, const char* defaultSuffix,
+                               const QString& title, bool programsFirst, QLineEdit* target)
 {
     QFileDialog dialog(this, title);
     SetUpFileChoice(dialog, filter, defaultSuffix, programsFirst);
@@ -306,13 +308,14 @@ bool TSettingsForm::ChooseFile(const char* filter, const char* defaultSuffix, co
 
 void TSettingsForm::BrowseSoundGradBtnClick()
 {
-    ChooseFile("Wave files|*.wav|All Files|*.*", "wav", "Select a wave file", false, ui_.soundEdit);
+    ChooseFile(tr("Wave files|*.wav|All Files|*.*"), "wav", tr("Select a wave file"), false,
+               ui_.soundEdit);
 }
 
 void TSettingsForm::BrowseClientGradBtnClick()
 {
-    ChooseFile("Executables files|*|All Files|*.*", nullptr, "Select your favorite mail client",
-               true, ui_.mailClientEdit);
+    ChooseFile(tr("Executables files|*|All Files|*.*"), nullptr,
+               tr("Select your favorite mail client"), true, ui_.mailClientEdit);
 }
 
 void TSettingsForm::DisplayMessageCheckBoxClick()
@@ -360,7 +363,7 @@ bool TSettingsForm::PageControlChanging()
 {
     if (ui_.pageControl->currentWidget() != ui_.timeTabSheet || !TimeServerRuleBroken())
         return true;
-    ShowMessage(kNoTimeServerText);
+    ShowMessage(S(tr(kNoTimeServerText)));
     ui_.timeServersComboBox->setFocus();
     return false;
 }
@@ -386,7 +389,7 @@ void TSettingsForm::PageChanged(int index)
 void TSettingsForm::TimeTabSheetExit()
 {
     if (TimeServerRuleBroken())
-        ShowMessage(kNoTimeServerText);
+        ShowMessage(S(tr(kNoTimeServerText)));
 }
 
 void TSettingsForm::FocusChanged(QWidget* old, QWidget* now)
@@ -435,7 +438,7 @@ void TSettingsForm::OKGradBtnClick()
         WriteSettings();
     } catch (const RegistryError& error) {
         // Nothing was stored; the dialog stays open so that the user can put it right.
-        ShowMessage(error.what());
+        ShowMessage(S(Translated(error.Message())));
         return;
     }
     try {
@@ -443,8 +446,8 @@ void TSettingsForm::OKGradBtnClick()
     } catch (const std::runtime_error& error) {
         // The settings are stored; the dialog stays open to tell why the entry is not, and OK
         // tries again.
-        ShowMessage(std::string("Vorlane could not change whether it starts when you log in. ") +
-                    error.what());
+        ShowMessage(S(tr("Vorlane could not change whether it starts when you log in. %1")
+                          .arg(Translated(MessageOf(error)))));
         return;
     }
     accept();

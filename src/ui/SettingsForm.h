@@ -173,7 +173,7 @@ private:
     void PageChanged(int index);
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowMessage(const std::string& text);
-    bool ChooseFile(const char* filter, const char* defaultSuffix, const char* title,
+    bool ChooseFile(const QString& filter, const char* defaultSuffix, const QString& title,
                     bool programsFirst, QLineEdit* target);
     bool TimeServerRuleBroken() const;
     // Whether a keyring answers, asked once, when an entry dialog first needs to say it; and

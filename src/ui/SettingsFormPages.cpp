@@ -42,12 +42,15 @@ constexpr int kRowGap = 3;  // between rows of check boxes
 constexpr int kIndent = 18; // what belongs to the control above stands indented below it
 
 const char* const kIconClickActions[] = {
-    "Check for new mail", "Synchronize time",
-    "Start mail client",  "Start mail client & Stop waving",
-    "Stop waving",        "Nothing",
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Check for new mail"),
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Synchronize time"),
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Start mail client"),
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Start mail client & Stop waving"),
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Stop waving"),
+    QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Nothing"),
 };
 
-QLabel* MakeLabel(QWidget* parent, const char* text, bool bold = false)
+QLabel* MakeLabel(QWidget* parent, const QString& text, bool bold = false)
 {
     auto* label = new QLabel(text, parent);
     if (bold) {
@@ -58,15 +61,15 @@ QLabel* MakeLabel(QWidget* parent, const char* text, bool bold = false)
     return label;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* text, const char* hint)
+QCheckBox* MakeCheckBox(QWidget* parent, const QString& text, const QString& hint)
 {
     auto* box = new QCheckBox(text, parent);
-    if (hint != nullptr)
+    if (!hint.isEmpty())
         box->setToolTip(hint);
     return box;
 }
 
-QLineEdit* MakeField(QWidget* parent, const char* hint)
+QLineEdit* MakeField(QWidget* parent, const QString& hint)
 {
     auto* edit = new QLineEdit(parent);
     edit->setToolTip(hint);
@@ -97,7 +100,7 @@ QGridLayout* MakeGrid(int horizontalGap, int verticalGap)
 void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 {
     auto* column = MakePageColumn(page, 6);
-    auto* serversLabel = MakeLabel(page, "&Mail servers:", true);
+    auto* serversLabel = MakeLabel(page, TSettingsForm::tr("&Mail servers:"), true);
     column->addWidget(serversLabel);
     AddDesignGap(*column, 3);
 
@@ -109,16 +112,19 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     QObject::connect(mailServersListView, &QTreeWidget::itemSelectionChanged, &form,
                      &TSettingsForm::MailServersListViewChange);
     ui.newGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
-                                    &TSettingsForm::NewGradBtnClick, "New", "Verdana",
-                                    "Create a new mail server entry");
-    ui.editGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
-                                     &TSettingsForm::EditGradBtnClick, "Edit", "Verdana",
-                                     "Edit the current mail server entry");
+                                    &TSettingsForm::NewGradBtnClick, TSettingsForm::tr("New"),
+                                    "Verdana", TSettingsForm::tr("Create a new mail server entry"));
+    ui.editGradBtn =
+        AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                        &TSettingsForm::EditGradBtnClick, TSettingsForm::tr("Edit"), "Verdana",
+                        TSettingsForm::tr("Edit the current mail server entry"));
     ui.editGradBtn->setEnabled(false);
-    ui.removeGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
-                                       &TSettingsForm::RemoveGradBtnClick, "Remove", "Verdana",
-                                       "Remove all selected mail server entries");
+    ui.removeGradBtn =
+        AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                        &TSettingsForm::RemoveGradBtnClick, TSettingsForm::tr("Remove"), "Verdana",
+                        TSettingsForm::tr("Remove all selected mail server entries"));
     ui.removeGradBtn->setEnabled(false);
+    FitCaptions({ui.newGradBtn, ui.editGradBtn, ui.removeGradBtn});
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(DialogUnits().Y(4));
     for (auto* button : {ui.newGradBtn, ui.editGradBtn, ui.removeGradBtn})
@@ -137,37 +143,42 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     SetDesignHeight(*separator, 2);
     column->addWidget(separator);
     AddDesignGap(*column, 3);
-    column->addWidget(MakeLabel(page, "New mail notification:", true));
+    column->addWidget(MakeLabel(page, TSettingsForm::tr("New mail notification:"), true));
     AddDesignGap(*column, 2);
 
     // The check boxes in two columns, the message's time-out at the end of the first row.
     ui.displayMessageCheckBox =
-        MakeCheckBox(page, "Display a &message", "Display a message if new mail is found");
+        MakeCheckBox(page, TSettingsForm::tr("Display a &message"),
+                     TSettingsForm::tr("Display a message if new mail is found"));
     ui.displayMessageCheckBox->setChecked(true);
     ui.autoHideCheckbox =
-        MakeCheckBox(page, "Auto &hide after", "Automaticly hide the message afther 3 seconds");
+        MakeCheckBox(page, TSettingsForm::tr("Auto &hide after"),
+                     TSettingsForm::tr("Automaticly hide the message afther 3 seconds"));
     ui.autoHideCheckbox->setChecked(true);
     ui.autoHideTimeComboBox = new QComboBox(page);
     SetDesignSize(*ui.autoHideTimeComboBox, 42, kDesignFieldHeight);
     for (int seconds : kAutoHideTimes)
         ui.autoHideTimeComboBox->addItem(QString::number(seconds));
     ui.autoHideTimeComboBox->setToolTip(
-        "number of seconds to wait before the message window will be closed");
-    ui.autoHideSecondsLabel = MakeLabel(page, "seconds");
+        TSettingsForm::tr("number of seconds to wait before the message window will be closed"));
+    ui.autoHideSecondsLabel = MakeLabel(page, TSettingsForm::tr("seconds"));
     auto* autoHideTime = MakeDesignRow();
     autoHideTime->addWidget(ui.autoHideTimeComboBox);
     AddDesignGap(*autoHideTime, 4);
     autoHideTime->addWidget(ui.autoHideSecondsLabel);
     autoHideTime->addStretch();
     ui.systemBeepCheckbox =
-        MakeCheckBox(page, "System &beep", "Play some beeps on the system speaker");
+        MakeCheckBox(page, TSettingsForm::tr("System &beep"),
+                     TSettingsForm::tr("Play some beeps on the system speaker"));
     ui.systemBeepCheckbox->setChecked(true);
-    ui.headersCheckbox = MakeCheckBox(page, "&Display mail headers", nullptr);
-    ui.unseenOnlyCheckBox = MakeCheckBox(page, "Announce only messages not seen before",
-                                         "Announce only messages that no earlier check has found "
-                                         "(where the mail server lists messages by unique id)");
-    ui.desktopNotificationCheckBox = MakeCheckBox(
-        page, "Desktop &notification", "Tell of new mail also in a notification of the desktop");
+    ui.headersCheckbox = MakeCheckBox(page, TSettingsForm::tr("&Display mail headers"), {});
+    ui.unseenOnlyCheckBox =
+        MakeCheckBox(page, TSettingsForm::tr("Announce only messages not seen before"),
+                     TSettingsForm::tr("Announce only messages that no earlier check has found "
+                                       "(where the mail server lists messages by unique id)"));
+    ui.desktopNotificationCheckBox =
+        MakeCheckBox(page, TSettingsForm::tr("Desktop &notification"),
+                     TSettingsForm::tr("Tell of new mail also in a notification of the desktop"));
     auto* notification = MakeGrid(kGap, kRowGap);
     notification->setColumnMinimumWidth(0, DialogUnits().X(136));
     notification->setColumnMinimumWidth(1, DialogUnits().X(114));
@@ -183,29 +194,34 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     AddDesignGap(*column, 4);
 
     // A check box, its file and the button that looks for one; the click action below them.
-    ui.playSoundCheckBox = MakeCheckBox(page, "&Play sound", "Play a wave file");
-    ui.soundEdit = MakeField(page, "Enter the filename of the wavefile to play");
+    ui.playSoundCheckBox =
+        MakeCheckBox(page, TSettingsForm::tr("&Play sound"), TSettingsForm::tr("Play a wave file"));
+    ui.soundEdit = MakeField(page, TSettingsForm::tr("Enter the filename of the wavefile to play"));
     ui.soundEdit->setEnabled(false);
-    ui.browseSoundGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
-                                            &TSettingsForm::BrowseSoundGradBtnClick, "Browse",
-                                            "Verdana", "Browse for a wave file");
+    ui.browseSoundGradBtn =
+        AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                        &TSettingsForm::BrowseSoundGradBtnClick, TSettingsForm::tr("Browse"),
+                        "Verdana", TSettingsForm::tr("Browse for a wave file"));
     ui.browseSoundGradBtn->setEnabled(false);
-    ui.startMailClientCheckbox =
-        MakeCheckBox(page, "Start mail &client:", "Start your favorite mail client");
-    ui.mailClientEdit = MakeField(page, "Filename of your favorite mail client");
+    ui.startMailClientCheckbox = MakeCheckBox(page, TSettingsForm::tr("Start mail &client:"),
+                                              TSettingsForm::tr("Start your favorite mail client"));
+    ui.mailClientEdit = MakeField(page, TSettingsForm::tr("Filename of your favorite mail client"));
     ui.mailClientEdit->setEnabled(false);
-    ui.browseClientGradBtn = AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
-                                             &TSettingsForm::BrowseClientGradBtnClick, "Browse",
-                                             "Verdana", "Browse for a mail client");
+    ui.browseClientGradBtn =
+        AddDesignButton(page, kDesignButtonWidth, kDesignButtonHeight, &form,
+                        &TSettingsForm::BrowseClientGradBtnClick, TSettingsForm::tr("Browse"),
+                        "Verdana", TSettingsForm::tr("Browse for a mail client"));
     ui.browseClientGradBtn->setEnabled(false);
-    auto* actionLabel = MakeLabel(page, "&Icon click action:");
-    actionLabel->setToolTip("What happens when someone double clicks the tray icon");
+    FitCaptions({ui.browseSoundGradBtn, ui.browseClientGradBtn});
+    auto* actionLabel = MakeLabel(page, TSettingsForm::tr("&Icon click action:"));
+    actionLabel->setToolTip(
+        TSettingsForm::tr("What happens when someone double clicks the tray icon"));
     ui.iconClickActionComboBox = new QComboBox(page);
     SetDesignHeight(*ui.iconClickActionComboBox, kDesignFieldHeight);
     for (const char* action : kIconClickActions)
-        ui.iconClickActionComboBox->addItem(action);
+        ui.iconClickActionComboBox->addItem(TSettingsForm::tr(action));
     ui.iconClickActionComboBox->setToolTip(
-        "Action to start when someone double clicks the tray icon");
+        TSettingsForm::tr("Action to start when someone double clicks the tray icon"));
     actionLabel->setBuddy(ui.iconClickActionComboBox);
     auto* files = MakeGrid(kGap, kRowGap);
     files->setColumnMinimumWidth(0, DialogUnits().X(124));
@@ -256,23 +272,25 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 void BuildTimePage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 {
     auto* column = MakePageColumn(page, 10);
-    ui.synchronizeCheckBox =
-        MakeCheckBox(page, "&Synchronize time",
-                     "Enable to synchronize your local time with a timeserver on the internet");
+    ui.synchronizeCheckBox = MakeCheckBox(
+        page, TSettingsForm::tr("&Synchronize time"),
+        TSettingsForm::tr(
+            "Enable to synchronize your local time with a timeserver on the internet"));
     column->addWidget(ui.synchronizeCheckBox);
     AddDesignGap(*column, 9);
 
-    auto* serverLabel = MakeLabel(page, "&Time server:");
+    auto* serverLabel = MakeLabel(page, TSettingsForm::tr("&Time server:"));
     serverLabel->setMinimumWidth(DialogUnits().X(92));
     ui.timeServersComboBox = new QComboBox(page);
     ui.timeServersComboBox->setEditable(true);
     ui.timeServersComboBox->setInsertPolicy(QComboBox::NoInsert);
     SetDesignSize(*ui.timeServersComboBox, 200, kDesignFieldHeight);
     for (const char* host : kDefaultTimeServers)
-        ui.timeServersComboBox->addItem(host);
+        ui.timeServersComboBox->addItem(QLatin1String(host));
     ui.timeServersComboBox->setCurrentIndex(-1);
     ui.timeServersComboBox->setEditText(QString());
-    ui.timeServersComboBox->setToolTip("Hostname of the timeserver to synchronize with");
+    ui.timeServersComboBox->setToolTip(
+        TSettingsForm::tr("Hostname of the timeserver to synchronize with"));
     serverLabel->setBuddy(ui.timeServersComboBox);
     auto* server = MakeDesignRow();
     server->addWidget(serverLabel);
@@ -281,12 +299,12 @@ void BuildTimePage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     column->addLayout(server);
     AddDesignGap(*column, 12);
 
-    ui.intervalRadioGroup = new QGroupBox(" Interval ", page);
-    ui.intervalRadioGroup->setToolTip("Synchronize every hour or once a day");
+    ui.intervalRadioGroup = new QGroupBox(TSettingsForm::tr(" Interval "), page);
+    ui.intervalRadioGroup->setToolTip(TSettingsForm::tr("Synchronize every hour or once a day"));
     SetDesignWidth(*ui.intervalRadioGroup, 200);
     ui.intervalButtons = new QButtonGroup(&form);
-    auto* hourly = new QRadioButton("H&ourly", ui.intervalRadioGroup);
-    auto* daily = new QRadioButton("&Daily", ui.intervalRadioGroup);
+    auto* hourly = new QRadioButton(TSettingsForm::tr("H&ourly"), ui.intervalRadioGroup);
+    auto* daily = new QRadioButton(TSettingsForm::tr("&Daily"), ui.intervalRadioGroup);
     // The choices where the design puts them inside the frame, whatever room the style's frame
     // and title take.
     ui.intervalRadioGroup->ensurePolished();
@@ -314,11 +332,14 @@ void BuildTimePage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 void BuildConnectionPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 {
     auto* column = MakePageColumn(page, 10);
-    ui.connectionLANRadioButton = new QRadioButton("I use a &LAN to connect to the internet", page);
-    ui.connectionLANRadioButton->setToolTip("Try to reach the internet using the LAN connection");
-    ui.connectionRASRadioButton = new QRadioButton("I use &RAS to connect to the internet", page);
+    ui.connectionLANRadioButton =
+        new QRadioButton(TSettingsForm::tr("I use a &LAN to connect to the internet"), page);
+    ui.connectionLANRadioButton->setToolTip(
+        TSettingsForm::tr("Try to reach the internet using the LAN connection"));
+    ui.connectionRASRadioButton =
+        new QRadioButton(TSettingsForm::tr("I use &RAS to connect to the internet"), page);
     ui.connectionRASRadioButton->setToolTip(
-        "Select the RAS connections that must be active to reach the internet");
+        TSettingsForm::tr("Select the RAS connections that must be active to reach the internet"));
     ui.connectionButtons = new QButtonGroup(&form);
     ui.connectionButtons->addButton(ui.connectionLANRadioButton, 0);
     ui.connectionButtons->addButton(ui.connectionRASRadioButton, 1);
@@ -332,24 +353,25 @@ void BuildConnectionPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     auto* ras = new QVBoxLayout;
     ras->setContentsMargins(DialogUnits().X(kIndent), 0, 0, 0);
     ras->setSpacing(DialogUnits().Y(2));
-    ras->addWidget(MakeWrappedLabel("Only check mail and synchronize time when one of the "
-                                    "selected RAS connections is active:",
-                                    page, 30));
+    ras->addWidget(
+        MakeWrappedLabel(TSettingsForm::tr("Only check mail and synchronize time when one of the "
+                                           "selected RAS connections is active:"),
+                         page, 30));
     ui.dialUpList = std::make_unique<DialUpList>(page);
     SetDesignListSize(*ui.dialUpList->View(), 335, 84);
     ui.dialUpList->View()->setToolTip(
-        "Select the RAS connections that must be active to reach the internet");
+        TSettingsForm::tr("Select the RAS connections that must be active to reach the internet"));
     ras->addWidget(ui.dialUpList->View());
     column->addLayout(ras);
     AddDesignGap(*column, 10);
 
-    column->addWidget(MakeLabel(page, "Firewall:", true));
+    column->addWidget(MakeLabel(page, TSettingsForm::tr("Firewall:"), true));
     AddDesignGap(*column, 5);
-    column->addWidget(
-        MakeWrappedLabel("If you're computer connects to the internet using a firewall, ask your "
-                         "local administrators, make sure that tcp-ports 110 (POP3) and 37 (Time) "
-                         "are available and allow bidirectional outgoing connections.",
-                         page, 60));
+    column->addWidget(MakeWrappedLabel(
+        TSettingsForm::tr("If you're computer connects to the internet using a firewall, ask your "
+                          "local administrators, make sure that tcp-ports 110 (POP3) and 37 (Time) "
+                          "are available and allow bidirectional outgoing connections."),
+        page, 60));
     column->addStretch(1);
 
     QObject::connect(ui.connectionLANRadioButton, &QRadioButton::toggled, &form,
@@ -363,17 +385,18 @@ void BuildConnectionPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 void BuildAdvancedPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
 {
     auto* column = MakePageColumn(page, 10);
-    column->addWidget(
-        MakeWrappedLabel("If you frequently receive network timeout messages you can increase "
-                         "the time Vorlane waits before reporting a network error.",
-                         page, 42));
+    column->addWidget(MakeWrappedLabel(
+        TSettingsForm::tr("If you frequently receive network timeout messages you can increase "
+                          "the time Vorlane waits before reporting a network error."),
+        page, 42));
     AddDesignGap(*column, 8);
 
-    auto* timeoutLabel = MakeLabel(page, "Connect&ion timeout:");
+    auto* timeoutLabel = MakeLabel(page, TSettingsForm::tr("Connect&ion timeout:"));
     timeoutLabel->setMinimumWidth(DialogUnits().X(132));
-    ui.connectionTimeoutEdit = MakeField(page, "Maximum time to elapse while communication with "
-                                               "mail or timeservers");
-    ui.connectionTimeoutEdit->setText("60");
+    ui.connectionTimeoutEdit =
+        MakeField(page, TSettingsForm::tr("Maximum time to elapse while communication with "
+                                          "mail or timeservers"));
+    ui.connectionTimeoutEdit->setText(QString::number(60));
     SetDesignWidth(*ui.connectionTimeoutEdit, 50);
     ui.connectionTimeoutField =
         new WholeNumberField(ui.connectionTimeoutEdit, 60, ParseWholeNumber, ParseNumberAboveZero);
@@ -392,16 +415,17 @@ void BuildAdvancedPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     timeout->addWidget(ui.connectionTimeoutEdit);
     timeout->addWidget(ui.connectionTimeoutUpDown);
     AddDesignGap(*timeout, kGap);
-    timeout->addWidget(MakeLabel(page, "[sec]"));
+    timeout->addWidget(MakeLabel(page, TSettingsForm::tr("[sec]")));
     timeout->addStretch();
     column->addLayout(timeout);
     AddDesignGap(*column, 20);
 
-    column->addWidget(MakeWrappedLabel("Select this option if you want to log all actions to a "
-                                       "file. Use this option to trace problems.",
-                                       page, 42));
+    column->addWidget(
+        MakeWrappedLabel(TSettingsForm::tr("Select this option if you want to log all actions to a "
+                                           "file. Use this option to trace problems."),
+                         page, 42));
     AddDesignGap(*column, 4);
-    ui.logToFileCheckBox = MakeCheckBox(page, "&Log to file vorlane.log", nullptr);
+    ui.logToFileCheckBox = MakeCheckBox(page, TSettingsForm::tr("&Log to file vorlane.log"), {});
     column->addWidget(ui.logToFileCheckBox);
     AddDesignGap(*column, 1);
     ui.logFileLabel = new QLabel(page);
@@ -414,14 +438,16 @@ void BuildAdvancedPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     column->addLayout(logFile);
     AddDesignGap(*column, 13);
 
-    column->addWidget(MakeWrappedLabel("Vorlane can start by itself each time you log in to "
-                                       "your desktop, so that it checks your mail without being "
-                                       "started by hand.",
-                                       page, 42));
+    column->addWidget(MakeWrappedLabel(
+        TSettingsForm::tr("Vorlane can start by itself each time you log in to "
+                          "your desktop, so that it checks your mail without being "
+                          "started by hand."),
+        page, 42));
     AddDesignGap(*column, 4);
-    ui.startAtLoginCheckBox = MakeCheckBox(page, "Start Vorlane when I log in",
-                                           "Add Vorlane to the programs your desktop starts at "
-                                           "login");
+    ui.startAtLoginCheckBox =
+        MakeCheckBox(page, TSettingsForm::tr("Start Vorlane when I log in"),
+                     TSettingsForm::tr("Add Vorlane to the programs your desktop starts at "
+                                       "login"));
     column->addWidget(ui.startAtLoginCheckBox);
     column->addStretch();
     QWidget::setTabOrder(ui.connectionTimeoutEdit, ui.logToFileCheckBox);

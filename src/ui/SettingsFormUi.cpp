@@ -38,8 +38,8 @@ void SetNoneChecked(QButtonGroup* group)
 
 } // namespace
 
-const char* const SettingsFormUi::kFirstStartText =
-    "To begin, press New to add your mail server, then OK.";
+const char* const SettingsFormUi::kFirstStartText = QT_TRANSLATE_NOOP(
+    "vorlane::TSettingsForm", "To begin, press New to add your mail server, then OK.");
 
 SettingsFormUi::SettingsFormUi() = default;
 SettingsFormUi::~SettingsFormUi() = default;
@@ -50,9 +50,9 @@ void SettingsFormUi::SetupUi(TSettingsForm& form)
     auto* column = new QVBoxLayout(&form);
     SetDesignMargins(*column, 4, 4, 4, 6);
     column->setSpacing(0);
-    SetUpLaidOutDialog(form, "Vorlane: Settings", *column);
+    SetUpLaidOutDialog(form, TSettingsForm::tr("Vorlane: Settings"), *column);
 
-    firstStartLabel = MakeWrappedLabel(kFirstStartText, &form);
+    firstStartLabel = MakeWrappedLabel(TSettingsForm::tr(kFirstStartText), &form);
     const DialogUnits units;
     firstStartLabel->setContentsMargins(units.X(4), units.Y(3), units.X(4), units.Y(5));
     firstStartLabel->setVisible(false);
@@ -63,20 +63,20 @@ void SettingsFormUi::SetupUi(TSettingsForm& form)
     pageControl->setMinimumSize(units.Size(377, 320));
     // All four tabs in one row, as the fixed client width was laid out for.
     pageControl->setUsesScrollButtons(false);
-    pageControl->setStyleSheet("QTabBar::tab { padding: 3px 5px; }");
+    pageControl->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     column->addWidget(pageControl);
     auto* newMail = new QWidget;
     BuildNewMailPage(*this, form, newMail);
-    pageControl->addTab(newMail, "&New mail");
+    pageControl->addTab(newMail, TSettingsForm::tr("&New mail"));
     timeTabSheet = new QWidget;
     BuildTimePage(*this, form, timeTabSheet);
-    pageControl->addTab(timeTabSheet, "&Time synchronization");
+    pageControl->addTab(timeTabSheet, TSettingsForm::tr("&Time synchronization"));
     auto* connection = new QWidget;
     BuildConnectionPage(*this, form, connection);
-    pageControl->addTab(connection, "C&onnection");
+    pageControl->addTab(connection, TSettingsForm::tr("C&onnection"));
     auto* advanced = new QWidget;
     BuildAdvancedPage(*this, form, advanced);
-    pageControl->addTab(advanced, "Ad&vanced");
+    pageControl->addTab(advanced, TSettingsForm::tr("Ad&vanced"));
 
     AddDesignGap(*column, 7);
     std::tie(okGradBtn, cancelGradBtn) = AddOkCancelButtons(&form, *column, 15);

@@ -4,6 +4,7 @@
 #include "mail/MailServer.h"
 #include "util/AsciiCase.h"
 #include "util/Fields.h"
+#include "util/Text.h"
 #include "util/WholeNumber.h"
 
 #include <algorithm>
@@ -16,16 +17,20 @@ const std::array<const char*, 12> kDefaultTimeServers = {
     "time-d-wwv.nist.gov", "time-a-b.nist.gov",   "time-b-b.nist.gov",   "time-c-b.nist.gov",
 };
 
-const char* const kDuplicateEntryText =
+const char* const kDuplicateEntryText = VORLANE_TR_NOOP(
+    "vorlane::TSettingsForm",
     "An mailserver entry with this name already exists. Please click 'OK' to enter a different "
-    "name, or click 'Cancel' to cancel the new entry.";
-const char* const kEmptyEntryNameText =
-    "A mailserver entry needs a name that is not only blanks. Please enter a name.";
-const char* const kInvalidEntryNameText =
+    "name, or click 'Cancel' to cancel the new entry.");
+const char* const kEmptyEntryNameText = VORLANE_TR_NOOP(
+    "vorlane::TSettingsForm",
+    "A mailserver entry needs a name that is not only blanks. Please enter a name.");
+const char* const kInvalidEntryNameText = VORLANE_TR_NOOP(
+    "vorlane::TSettingsForm",
     "The name of a mailserver entry can not contain a backslash (\\). Please enter a different "
-    "name.";
-const char* const kNoTimeServerText = "The time synchronization function can not function if no "
-                                      "timeserver is entered. Please choose a timeserver.";
+    "name.");
+const char* const kNoTimeServerText = VORLANE_TR_NOOP(
+    "vorlane::TSettingsForm", "The time synchronization function can not function if no "
+                              "timeserver is entered. Please choose a timeserver.");
 
 std::optional<std::int32_t> ParseNumberAboveZero(std::string_view text)
 {
@@ -97,31 +102,34 @@ const char* SecurityChoiceText(int security, MailProtocol protocol)
 {
     switch (security) {
     case kSecurityNone:
-        return "None";
+        return VORLANE_TR_NOOP("vorlane::TMailServerSettingsForm", "None");
     case kSecurityImplicitTls:
-        return "SSL/TLS";
+        return VORLANE_TR_NOOP("vorlane::TMailServerSettingsForm", "SSL/TLS");
     default:
-        return protocol == MailProtocol::Imap ? "STARTTLS" : "STARTTLS (STLS)";
+        return protocol == MailProtocol::Imap
+                   ? VORLANE_TR_NOOP("vorlane::TMailServerSettingsForm", "STARTTLS")
+                   : VORLANE_TR_NOOP("vorlane::TMailServerSettingsForm", "STARTTLS (STLS)");
     }
 }
 
-std::string ConnectionColumnText(MailProtocol protocol, int security)
+Text ConnectionColumnText(MailProtocol protocol, int security)
 {
-    const char* secured = security == kSecurityNone          ? "no encryption"
-                          : security == kSecurityImplicitTls ? "SSL/TLS"
-                                                             : "STARTTLS";
-    return std::string(ProtocolName(protocol)) + ", " + secured;
+    return Tr("MailServerList", "%1, %2")
+        .Arg(std::string(ProtocolName(protocol)))
+        .Arg(security == kSecurityNone          ? Tr("MailServerList", "no encryption")
+             : security == kSecurityImplicitTls ? Tr("MailServerList", "SSL/TLS")
+                                                : Tr("MailServerList", "STARTTLS"));
 }
 
 const char* SecurityColumnText(int security)
 {
     switch (security) {
     case kSecurityNone:
-        return "None";
+        return VORLANE_TR_NOOP("MailServerList", "None");
     case kSecurityImplicitTls:
-        return "TLS";
+        return VORLANE_TR_NOOP("MailServerList", "TLS");
     default:
-        return "STLS";
+        return VORLANE_TR_NOOP("MailServerList", "STLS");
     }
 }
 

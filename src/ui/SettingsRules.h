@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailServer.h"
+#include "util/Text.h"
 
 #include <array>
 #include <cstdint>
@@ -54,7 +55,7 @@ enum class EntryNameProblem
 EntryNameProblem CheckNewEntryName(std::string_view trimmedName,
                                    const std::vector<std::string>& existingNames);
 
-// The texts the settings dialog shows for those problems.
+// The texts the settings dialog shows for those problems (English; the dialog translates them).
 extern const char* const kDuplicateEntryText;
 extern const char* const kEmptyEntryNameText;
 extern const char* const kInvalidEntryNameText;
@@ -76,13 +77,15 @@ std::string SelectedRasConnections(const std::vector<std::string>& rows,
 // TLS). Absent means none; a stored value the program does not know is taken for STLS, which
 // upgrades or fails but never sends a password in plain text.
 int SecurityShown(std::optional<std::int32_t> stored);
-// The short name of a security setting in the settings dialog's list.
+// The short name of a security setting in the settings dialog's list (English; the list
+// translates it).
 const char* SecurityColumnText(int security);
 // An entry's protocol and security in plain words, as the settings dialog's list says them once it
 // holds IMAP entries: "IMAP, SSL/TLS", "POP3, no encryption".
-std::string ConnectionColumnText(MailProtocol protocol, int security);
+Text ConnectionColumnText(MailProtocol protocol, int security);
 // A security setting as the entry dialog offers it for the protocol: "None", "SSL/TLS", and the
-// upgrade to TLS by the protocol's own command ("STARTTLS (STLS)" for POP3, "STARTTLS" for IMAP).
+// upgrade to TLS by the protocol's own command ("STARTTLS (STLS)" for POP3, "STARTTLS" for IMAP)
+// (English; the dialog translates it).
 const char* SecurityChoiceText(int security, MailProtocol protocol);
 // A port number: a whole number from 1 to 65535. Leaving the port field accepts one; anything
 // else gives back the last accepted.

@@ -1,10 +1,10 @@
 #include "util/AtomicFile.h"
 
 #include "util/FileDescriptor.h"
+#include "util/SystemErrorText.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& what, int error)
 {
-    throw FileError(what + " " + file.string() + ": " + std::strerror(error));
+    throw FileError(what + " " + file.string() + ": " + SystemErrorText(error));
 }
 
 void WriteAll(int fd, const std::string& data, const std::filesystem::path& file)

@@ -2,19 +2,13 @@
 
 namespace vorlane {
 
-std::string ComposeErrorReport(std::string_view quotedPeer, bool timedOut,
-                               std::string_view timeOutPhrase, std::string_view failureSentence)
+Text ComposeErrorReport(const Text& quotedPeer, bool timedOut, const Text& timeOutPhrase,
+                        const Text& failureSentence)
 {
-    std::string report = "Error while communicating with ";
-    report += quotedPeer;
-    report += "\r\n";
-    if (timedOut) {
-        report += "A timeout error occured while ";
-        report += timeOutPhrase;
-    } else {
-        report += failureSentence;
-    }
-    return report;
+    return Tr("ErrorReport", "Error while communicating with %1\r\n%2")
+        .Arg(quotedPeer)
+        .Arg(timedOut ? Tr("ErrorReport", "A timeout error occured while  %1").Arg(timeOutPhrase)
+                      : failureSentence);
 }
 
 } // namespace vorlane

@@ -61,9 +61,9 @@ bool Poll(bool imap, int port, const std::string& token, MailFailure& failure)
         failure = dialogue.Failure;
         if (dialogue.MailFailed) {
             detail = dialogue.Detail;
-            const auto report =
-                ComposeMailErrorReport("Home", dialogue.MailState, false, detail, {},
-                                       dialogue.Failure, dialogue.NegativeReply);
+            const auto report = ComposeMailErrorReport("Home", dialogue.MailState, false, detail,
+                                                       {}, dialogue.Failure, dialogue.NegativeReply)
+                                    .English();
             Log("Mail error: " + report);
             std::printf("%s\n", report.c_str());
         }

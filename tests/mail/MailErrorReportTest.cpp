@@ -124,7 +124,8 @@ TEST(ComposeMailErrorReport, NamesAnImapReplyTooLargeAndTheImapLineLimit)
 {
     std::string detail = "a literal larger than 1048576 bytes";
     const auto report = ComposeMailErrorReport("Cloud", ImapStep::FetchSent, false, detail, {},
-                                               MailFailure::TooLarge);
+                                               MailFailure::TooLarge)
+                            .English();
     EXPECT_NE(report.find("The mail server sent a reply larger than Vorlane takes while"),
               std::string::npos)
         << report;
@@ -133,6 +134,7 @@ TEST(ComposeMailErrorReport, NamesAnImapReplyTooLargeAndTheImapLineLimit)
     std::string none;
     EXPECT_NE(ComposeMailErrorReport("Cloud", ImapStep::SearchSent, false, none, {},
                                      MailFailure::LineTooLong)
+                  .English()
                   .find("a line longer than 1048576 characters"),
               std::string::npos)
         << "the IMAP dialogue's own limit";

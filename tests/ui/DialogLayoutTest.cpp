@@ -1,6 +1,6 @@
 // Every window laid out with the desktop's text at 8, 11 and 14 points: no control overlaps
 // another, none reaches out of its parent, and every caption fits its control. The same program
-// runs once more at scale factor 2 (tests/ui/CMakeLists.txt).
+// runs once more at scale factor 2, and once more in German (tests/ui/CMakeLists.txt).
 #include "config/SettingsStore.h"
 #include "mail/MailServer.h"
 #include "support/TempDir.h"
@@ -8,6 +8,7 @@
 #include "ui/MailServerSettingsForm.h"
 #include "ui/MessageForm.h"
 #include "ui/SettingsForm.h"
+#include "ui/Translations.h"
 #include "ui/gradbtn/GradBtn.h"
 
 #include <QAbstractButton>
@@ -369,6 +370,15 @@ TEST_P(DialogLayoutTest, TheEntryListsColumnsFitTheirTexts)
         }
     }
 }
+
+// The windows in the language of the test's locale, loaded as the program loads it.
+class TranslationsEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { LoadTranslations(*QCoreApplication::instance()); }
+};
+testing::Environment* const translations =
+    testing::AddGlobalTestEnvironment(new TranslationsEnvironment);
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, DialogLayoutTest, testing::Values(8, 11, 14),
                          [](const testing::TestParamInfo<int>& info) {

@@ -530,8 +530,8 @@ PollFindings ImapDialogue::Findings() const
     return findings;
 }
 
-std::string ImapDialogue::Report(const std::string& entryName, bool timedOut,
-                                 std::string& errorDetail, const std::string& tlsFailure) const
+Text ImapDialogue::Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                          const Text& tlsFailure) const
 {
     if (errorDetail.empty())
         errorDetail = EscapeLogText(Detail);

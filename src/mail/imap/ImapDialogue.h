@@ -81,8 +81,8 @@ public:
     void Receive(std::string_view bytes) override { SplitReceived(bytes); }
     PollFindings Findings() const override;
     // A failure the server said nothing about is told by what the dialogue found wrong.
-    std::string Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
-                       const std::string& tlsFailure) const override;
+    Text Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                const Text& tlsFailure) const override;
     std::string_view Protocol() const override { return "IMAP"; }
     // The server has accepted IDLE and DONE has not gone out yet.
     bool Idling() const { return MailState == ImapStep::Idling && idleAccepted_ && !doneSent_; }

@@ -389,8 +389,8 @@ PollFindings Pop3Dialogue::Findings() const
     return findings;
 }
 
-std::string Pop3Dialogue::Report(const std::string& entryName, bool timedOut,
-                                 std::string& errorDetail, const std::string& tlsFailure) const
+Text Pop3Dialogue::Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                          const Text& tlsFailure) const
 {
     return ComposeMailErrorReport(entryName, MailState, timedOut, errorDetail, tlsFailure, Failure,
                                   NegativeReply);

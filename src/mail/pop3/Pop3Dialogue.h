@@ -75,8 +75,8 @@ public:
     void Receive(std::string_view bytes) override { SplitReceivedLines(bytes); }
     // A locked mailbox counts as a poll that found nothing new.
     PollFindings Findings() const override;
-    std::string Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
-                       const std::string& tlsFailure) const override;
+    Text Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
+                const Text& tlsFailure) const override;
     std::string_view Protocol() const override { return "POP3"; }
 
     // All text just received: complete lines (ended by CR, an LF after it dropped) are handed to
