@@ -3,6 +3,8 @@
 _vorlane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]}
+    # --sign-in takes the name of a mailbox entry: nothing to offer.
+    [[ ${COMP_WORDS[COMP_CWORD-1]} == --sign-in ]] && return
     local word check='' json='' other=''
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case $word in
@@ -20,7 +22,7 @@ _vorlane()
     elif [[ $json ]]; then
         offer=--check
     else
-        offer="--settings --check-now --stop-waving --quit --check --json -h --help -v --version"
+        offer="--settings --check-now --stop-waving --quit --check --json --sign-in -h --help -v --version"
     fi
     mapfile -t COMPREPLY < <(compgen -W "$offer" -- "$cur")
 }

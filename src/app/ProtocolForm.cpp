@@ -41,7 +41,7 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
             environment.quit ? environment.quit : [] { QCoreApplication::quit(); },
             [this](const std::string& failure) { ApplicationException(failure); }),
-      startupProblems_(std::move(environment.startupProblems))
+      startupProblems_(std::move(environment.startupProblems)), tokens_(environment.tokens)
 {
     connect(&watches_, &ImapWatches::newsArrived, this, &TProtocolForm::MailboxNews);
     if (environment.tokens != nullptr)
@@ -118,6 +118,9 @@ void TProtocolForm::CarryOutCommand(const std::string& word)
             gate_.WhenFree(Work::Settings, [this] { OpenSettings(); });
     } else if (word == kCheckNowWord) {
         ChecknowMenuItemClick(-1);
+    } else if (word == kSignedInWord) {
+        if (tokens_ != nullptr)
+            tokens_->ForgetHeld();
     }
 }
 

@@ -166,6 +166,7 @@ private:
     WorkGate gate_;
 
     std::vector<std::string> startupProblems_;
+    AccessTokens* tokens_;
     std::vector<std::string> newsOf_; // entries whose folders reported news not polled yet
     std::string toldSettingsProblem_;
     bool trayAdded_ = false;

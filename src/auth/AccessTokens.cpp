@@ -270,4 +270,25 @@ bool AccessTokens::NeedsSignIn(const PasswordKey& entry) const
     return found != entries_.end() && found->second.WaitsForSignIn;
 }
 
+std::optional<bool> AccessTokens::SignedInBefore(const PasswordKey& entry,
+                                                 std::chrono::milliseconds keyringLimit)
+{
+    if (NeedsSignIn(entry))
+        return false;
+    if (keyring_ == nullptr)
+        return Fresh(entries_[KeyOf(entry)]);
+    const auto found = keyring_->Read(RefreshTokenKey(entry), keyringLimit);
+    if (found.Status == KeyringStatus::Done)
+        return true;
+    if (found.Status == KeyringStatus::NotFound)
+        return false;
+    return std::nullopt;
+}
+
+void AccessTokens::ForgetHeld()
+{
+    // A fetch under way keeps its entry: its waiters get its answer.
+    std::erase_if(entries_, [](const auto& held) { return !held.second.Running; });
+}
+
 } // namespace vorlane

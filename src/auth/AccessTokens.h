@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vorlane {
@@ -84,6 +85,13 @@ public:
     void Forget(const PasswordKey& entry, std::chrono::milliseconds keyringLimit);
     // The entry waits for the user to sign in again.
     bool NeedsSignIn(const PasswordKey& entry) const;
+    // Whether the keyring holds the entry's browser sign-in (its refresh token) and no refusal
+    // has been heard since; nothing when the keyring did not answer in time.
+    std::optional<bool> SignedInBefore(const PasswordKey& entry,
+                                       std::chrono::milliseconds keyringLimit);
+    // Another start of the program signed an entry in: what is held in memory goes, and the
+    // next request reads the keyring again.
+    void ForgetHeld();
 
     // For tests: the time that tokens expire by.
     void SetClock(Clock clock) { now_ = std::move(clock); }

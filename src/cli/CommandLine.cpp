@@ -18,6 +18,7 @@ struct OptionRow
     const char* shortName; // empty when there is none
     const char* longName;
     const char* description;
+    const char* valueName = ""; // the option takes a value: its name in --help
 };
 
 // The one table of options: the parser, --help and CommandLineOptionNames all read it.
@@ -31,6 +32,12 @@ constexpr OptionRow kOptions[] = {
      "line a mailbox (name, messages, size, new or old,\n"
      "error) and exit"},
     {"", "json", "with --check, print a JSON array instead"},
+    {"", "sign-in",
+     "sign the mailbox entry NAME in through the browser:\n"
+     "print the address to open (also for a browser on\n"
+     "another machine), wait for the sign-in and keep it\n"
+     "in the keyring",
+     "NAME"},
     {"h", "help", "display this help and exit"},
     {"v", "version", "output version information and exit"},
 };
@@ -41,7 +48,8 @@ constexpr const char* kCopyrightYear = "2026";
 std::string OptionColumn(const OptionRow& row)
 {
     const std::string shortPart = *row.shortName ? std::string("-") + row.shortName + ", " : "    ";
-    return "  " + shortPart + "--" + row.longName;
+    const std::string value = *row.valueName ? std::string("=") + row.valueName : "";
+    return "  " + shortPart + "--" + row.longName + value;
 }
 
 // The help in the GNU manner: usage, what the program does, the options, the exit codes, and
@@ -111,6 +119,7 @@ std::string StartCommand::InstanceWord() const
     case Action::Quit:
         return kQuitWord;
     case Action::Check:
+    case Action::SignIn:
     case Action::Exit:
         break;
     }
@@ -136,7 +145,9 @@ StartCommand ParseCommandLine(const std::vector<std::string>& arguments)
         if (*row.shortName)
             names << QString::fromLatin1(row.shortName);
         names << QString::fromLatin1(row.longName);
-        parser.addOption(QCommandLineOption(names)); // HelpText lists them
+        QCommandLineOption option(names);
+        option.setValueName(QString::fromLatin1(row.valueName)); // a value name: takes a value
+        parser.addOption(option);                                // HelpText lists them
     }
 
     QStringList list;
@@ -160,6 +171,7 @@ StartCommand ParseCommandLine(const std::vector<std::string>& arguments)
         {"stop-waving", StartCommand::Action::StopWaving},
         {"quit", StartCommand::Action::Quit},
         {"check", StartCommand::Action::Check},
+        {"sign-in", StartCommand::Action::SignIn},
     };
     int chosen = 0;
     for (const auto& [name, action] : actions)
@@ -168,6 +180,9 @@ StartCommand ParseCommandLine(const std::vector<std::string>& arguments)
             ++chosen;
         }
     command.json = parser.isSet(QStringLiteral("json"));
+    command.entryName = parser.value(QStringLiteral("sign-in")).toStdString();
+    if (command.action == StartCommand::Action::SignIn && command.entryName.empty())
+        return Mistake("--sign-in needs the name of a mailbox entry.");
     if (chosen > 1 || (command.json && command.action != StartCommand::Action::Check))
         return Mistake("Give one command at a time (--json goes with --check).");
     return command;

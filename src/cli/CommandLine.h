@@ -18,12 +18,14 @@ struct StartCommand
         StopWaving, // --stop-waving
         Quit,       // --quit
         Check,      // --check: poll once without any window, print, exit
+        SignIn,     // --sign-in NAME: sign the entry in through the browser, print, exit
         Exit,       // --help, --version or a mistake: print and exit
     };
     Action action = Action::Run;
-    bool json = false;  // --check --json
-    int exitCode = 0;   // for Exit
-    std::string output; // for Exit: what to print (help, version or the mistake)
+    bool json = false;     // --check --json
+    std::string entryName; // for SignIn
+    int exitCode = 0;      // for Exit
+    std::string output;    // for Exit: what to print (help, version or the mistake)
     bool outputIsError = false;
 
     // The word a running instance gets for the commands it carries out; empty for the others.

@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCheck.h"
 #include "cli/InstanceChannel.h"
+#include "cli/SignInCommand.h"
 #include "cli/SingleInstance.h"
 #include "config/SettingsStore.h"
 #include "desktop/QtDesktop.h"
@@ -18,8 +19,11 @@
 #include "util/Log.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <sys/prctl.h>
 
 namespace {
@@ -39,6 +43,32 @@ int RunHeadlessCheck(int argc, char** argv, bool json)
                                      &passwords,
                                      &tokens};
         return check.Run(json, std::cout);
+    } catch (const std::exception& failure) {
+        std::cerr << "vorlane: " << failure.what() << '\n';
+        return 2;
+    }
+}
+
+// The browser sign-in of one entry; a running instance hears of it. Without a desktop (over
+// SSH) the address is only printed.
+int RunSignIn(int argc, char** argv, const std::string& entryName, const QString& socket)
+{
+    const bool desktop = std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("DISPLAY");
+    std::unique_ptr<QCoreApplication> application;
+    if (desktop)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlane"));
+    auto store = vorlane::UserRegistryStore();
+    vorlane::KeychainPasswordStore passwords;
+    vorlane::AccessTokens tokens(&passwords);
+    try {
+        vorlane::SignInCommand signIn{store, tokens, desktop};
+        const int code = signIn.Run(entryName, std::cout, std::cerr);
+        if (code == 0)
+            vorlane::InstanceChannel::Send(socket, vorlane::kSignedInWord, 2000);
+        return code;
     } catch (const std::exception& failure) {
         std::cerr << "vorlane: " << failure.what() << '\n';
         return 2;
@@ -71,10 +101,12 @@ int main(int argc, char** argv)
     if (command.action == Action::Check)
         return RunHeadlessCheck(argc, argv, command.json);
 
-    vorlane::SingleInstance instance;
-    const auto lock = instance.TryAcquire();
     const auto socket =
         vorlane::InstanceChannel::SocketPath(vorlane::SingleInstance::LockFileName());
+    if (command.action == Action::SignIn)
+        return RunSignIn(argc, argv, command.entryName, socket);
+    vorlane::SingleInstance instance;
+    const auto lock = instance.TryAcquire();
     if (lock == vorlane::SingleInstance::Lock::HeldByAnother)
         return HandOver(argc, argv, command, socket);
     if (command.action == Action::Quit)

@@ -3,10 +3,8 @@
 // online accounts' stand-in.
 #include "auth/AccessTokens.h"
 
-#include "SharedKeyring.h"
+#include "TokenPeers.h"
 #include "auth/OnlineAccounts.h"
-#include "net/KeychainPasswordStore.h"
-#include "servers/AuthorizationServer.h"
 #include "servers/OnlineAccountsStandIn.h"
 
 #include <QSignalSpy>
@@ -21,20 +19,9 @@ using test::AuthorizationServer;
 using test::OnlineAccountsStandIn;
 using test::SharedKeyring;
 using Kind = SignInSecret::Kind;
+using test::TokenPeers;
 
-constexpr std::chrono::milliseconds kLimit = std::chrono::seconds(20);
 const PasswordKey kEntry{"joe", "127.0.0.1"};
-
-SignInSettings BrowserSettings(const AuthorizationServer& server)
-{
-    SignInSettings settings;
-    settings.Method = SignInMethod::Browser;
-    settings.ClientId = AuthorizationServer::kClientId;
-    settings.AuthorizeUrl = server.Url("/authorize");
-    settings.TokenUrl = server.Url("/token");
-    settings.Scope = "mail";
-    return settings;
-}
 
 TokenReply Granted(const AuthorizationServer::Tokens& tokens, int lifetime = 3600)
 {
@@ -46,34 +33,20 @@ TokenReply Granted(const AuthorizationServer::Tokens& tokens, int lifetime = 360
     return reply;
 }
 
-class AccessTokensTest : public ::testing::Test
+class AccessTokensTest : public test::TokenPeers
 {
 protected:
-    void SetUp() override
-    {
-        REQUIRE_KEYRING();
-        ASSERT_TRUE(SharedKeyring::Get() && SharedKeyring::Get()->Running());
-        server = std::make_unique<AuthorizationServer>("joe");
-        ASSERT_NE(server->Port(), 0);
-        tokens = std::make_unique<AccessTokens>(&store);
-        tokens->SetClock([this] { return now; });
-        tokens->Forget(kEntry, kLimit); // what an earlier test kept in the keyring
-    }
+    AccessTokensTest() : TokenPeers(kEntry) {}
 
     std::string KeptRefreshToken() const
     {
         return SharedKeyring::Get()->Lookup("Vorlane", "oauth2-refresh-token:joe@127.0.0.1");
     }
-
-    KeychainPasswordStore store;
-    std::unique_ptr<AuthorizationServer> server;
-    std::unique_ptr<AccessTokens> tokens;
-    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
 };
 
 TEST_F(AccessTokensTest, KeepsTheRefreshTokenInTheKeyringAndRefreshesShortlyBeforeTheEnd)
 {
-    const auto settings = BrowserSettings(*server);
+    const auto settings = BrowserSettings();
     const auto issued = server->Issue("joe");
     EXPECT_EQ(tokens->SignedIn(kEntry, Granted(issued), kLimit), "");
     EXPECT_EQ(KeptRefreshToken(), issued.refresh);
@@ -101,7 +74,7 @@ TEST_F(AccessTokensTest, KeepsTheRefreshTokenInTheKeyringAndRefreshesShortlyBefo
 
 TEST_F(AccessTokensTest, TwoAsksAtOnceShareOneRefresh)
 {
-    const auto settings = BrowserSettings(*server);
+    const auto settings = BrowserSettings();
     tokens->SignedIn(kEntry, Granted(server->Issue("joe"), 100), kLimit);
     now += std::chrono::seconds(100);
     // The IDLE watch asks while the poll waits for the refresh (on a timer, as the watch's
@@ -116,7 +89,7 @@ TEST_F(AccessTokensTest, TwoAsksAtOnceShareOneRefresh)
 
 TEST_F(AccessTokensTest, ARefusedRefreshIsToldOnceAndTheProviderIsNotAskedAgain)
 {
-    const auto settings = BrowserSettings(*server);
+    const auto settings = BrowserSettings();
     QSignalSpy told(tokens.get(), &AccessTokens::signInNeeded);
 
     // Never signed in: nothing in the keyring.
@@ -152,7 +125,7 @@ TEST_F(AccessTokensTest, ARefusedRefreshIsToldOnceAndTheProviderIsNotAskedAgain)
 
 TEST_F(AccessTokensTest, TheTokenEndpointsFailuresAreReportedAndNothingIsLost)
 {
-    const auto settings = BrowserSettings(*server);
+    const auto settings = BrowserSettings();
     const auto issued = server->Issue("joe");
     tokens->SignedIn(kEntry, Granted(issued), kLimit);
     for (const char* mode : {"html", "empty", "error"}) {
@@ -257,12 +230,12 @@ TEST(OnlineAccountsAbsent, NoServiceOnTheBusIsToldInPlainWords)
     settings.Method = SignInMethod::Account;
     settings.OnlineAccount = "account_1";
     AccessTokens tokens(nullptr);
-    const auto secret = tokens.SecretFor(kEntry, settings, kLimit);
+    const auto secret = tokens.SecretFor(kEntry, settings, TokenPeers::kLimit);
     EXPECT_FALSE(secret.Usable());
     EXPECT_TRUE(secret.Sentence.starts_with("The desktop's online accounts do not answer"))
         << secret.Sentence;
     std::string failure;
-    EXPECT_TRUE(OnlineAccounts().MailAccounts(kLimit, &failure).empty());
+    EXPECT_TRUE(OnlineAccounts().MailAccounts(TokenPeers::kLimit, &failure).empty());
     EXPECT_FALSE(failure.empty());
 }
 

@@ -99,7 +99,7 @@ TEST(CommandLine, HelpVersionAndMistakesFollowTheGnuConventions)
     for (const auto& line : lines)
         EXPECT_LE(line.size(), 79u) << "fits a terminal: " << line;
     // The option lines ("  -h, --help  ...", "      --check  ...") list exactly what is taken.
-    EXPECT_EQ(OptionsIn(help.output, std::regex(R"((?:^|\n)  (?:(-[a-z]), |    )(--[a-z-]+) )")),
+    EXPECT_EQ(OptionsIn(help.output, std::regex(R"((?:^|\n)  (?:(-[a-z]), |    )(--[a-z-]+)[= ])")),
               TakenOptions());
 
     EXPECT_EQ(ParseCommandLine({"vorlane", "--bogus"}).output,
@@ -119,11 +119,13 @@ TEST(CommandLine, TheManPageAndTheShellCompletionsKnowEveryOption)
     const auto options = page.find("\n.SH OPTIONS\n");
     ASSERT_NE(options, std::string::npos);
     const auto section = page.substr(options, page.find("\n.SH ", options + 1) - options);
-    // The tags of the list: ".TP" then ".B \-\-quit" or ".BR \-h \", \" \-\-help".
+    // The tags of the list: ".TP" then ".B \-\-quit", ".BR \-h \", \" \-\-help" or, with a
+    // value, ".BI \-\-sign\-in \" NAME\"".
     EXPECT_EQ(
         OptionsIn(
             section,
-            std::regex(R"(\n\.TP\n\.BR? ((?:\\-)+[a-z\\-]+)(?: ", " ((?:\\-)+[a-z\\-]+))?\n)")),
+            std::regex(
+                R"(\n\.TP\n\.B[RI]? ((?:\\-)+[a-z\\-]+)(?: ", " ((?:\\-)+[a-z\\-]+))?(?: " [A-Z]+")?\n)")),
         TakenOptions());
 
     // How each completion spells an option: bash as a word of its list, zsh as the name of an
