@@ -674,6 +674,173 @@ Starten Sie Vorlane bis dahin erneut, um seine Einstellungen zu öffnen, oder be
     </message>
 </context>
 <context>
+    <name>vorlane::SignInFields</name>
+    <message>
+        <source>Create an OAuth client ID of the type &quot;Desktop app&quot; in the Google Cloud console (APIs &amp; Services, Credentials) with the Gmail API enabled.</source>
+        <translation>Legen Sie in der Google Cloud Console (APIs &amp; Dienste, Anmeldedaten) eine OAuth-Client-ID vom Typ &quot;Desktop-App&quot; an und schalten Sie die Gmail API ein.</translation>
+    </message>
+    <message>
+        <source>Register an application in the Microsoft Entra admin center (App registrations) as a public client with the redirect URI http://127.0.0.1 and the IMAP and POP permissions.</source>
+        <translation>Registrieren Sie im Microsoft Entra Admin Center (App-Registrierungen) eine Anwendung als öffentlichen Client mit dem Umleitungs-URI http://127.0.0.1 und den Berechtigungen für IMAP und POP.</translation>
+    </message>
+    <message>
+        <source>Other provider</source>
+        <translation>Anderer Anbieter</translation>
+    </message>
+    <message>
+        <source>Your provider tells where to register an OAuth client and which endpoints and scope its mail servers take.</source>
+        <translation>Ihr Anbieter sagt Ihnen, wo Sie einen OAuth-Client registrieren und welche Endpunkte und welchen Bereich seine Mailserver verlangen.</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Online account</source>
+        <translation>Online-Konto</translation>
+    </message>
+    <message>
+        <source>Browser (OAuth 2.0)</source>
+        <translation>Browser (OAuth 2.0)</translation>
+    </message>
+    <message>
+        <source>Token command</source>
+        <translation>Token-Befehl</translation>
+    </message>
+    <message>
+        <source>How Vorlane signs in to this mailbox</source>
+        <translation>Wie sich Vorlane bei diesem Postfach anmeldet</translation>
+    </message>
+    <message>
+        <source>Sign in &amp;with:</source>
+        <translation>Anmelden &amp;mit:</translation>
+    </message>
+    <message>
+        <source>A mail account of the desktop&apos;s online accounts</source>
+        <translation>Ein E-Mail-Konto aus den Online-Konten der Arbeitsumgebung</translation>
+    </message>
+    <message>
+        <source>Whose sign-in page this mailbox uses</source>
+        <translation>Wessen Anmeldeseite dieses Postfach verwendet</translation>
+    </message>
+    <message>
+        <source>Pro&amp;vider:</source>
+        <translation>Anbiet&amp;er:</translation>
+    </message>
+    <message>
+        <source>The OAuth client ID registered for Vorlane</source>
+        <translation>Die für Vorlane registrierte OAuth-Client-ID</translation>
+    </message>
+    <message>
+        <source>Only for providers that issue one with the client ID</source>
+        <translation>Nur für Anbieter, die eines mit der Client-ID ausgeben</translation>
+    </message>
+    <message>
+        <source>Client secret:</source>
+        <translation>Client-Geheimnis:</translation>
+    </message>
+    <message>
+        <source>The provider&apos;s authorization endpoint</source>
+        <translation>Der Autorisierungsendpunkt des Anbieters</translation>
+    </message>
+    <message>
+        <source>Authorize URL:</source>
+        <translation>Autorisierungs-URL:</translation>
+    </message>
+    <message>
+        <source>The provider&apos;s token endpoint</source>
+        <translation>Der Token-Endpunkt des Anbieters</translation>
+    </message>
+    <message>
+        <source>Token URL:</source>
+        <translation>Token-URL:</translation>
+    </message>
+    <message>
+        <source>What the sign-in asks the provider to allow</source>
+        <translation>Was die Anmeldung beim Anbieter erlauben lässt</translation>
+    </message>
+    <message>
+        <source>Scope:</source>
+        <translation>Bereich:</translation>
+    </message>
+    <message>
+        <source>Sign in to this mailbox in the browser</source>
+        <translation>Im Browser bei diesem Postfach anmelden</translation>
+    </message>
+    <message>
+        <source>Open this address in a browser, also on another machine</source>
+        <translation>Öffnen Sie diese Adresse in einem Browser, auch auf einem anderen Rechner</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>Adresse:</translation>
+    </message>
+    <message>
+        <source>A command whose output is the access token</source>
+        <translation>Ein Befehl, dessen Ausgabe das Zugriffstoken ist</translation>
+    </message>
+    <message>
+        <source>Co&amp;mmand:</source>
+        <translation>Befe&amp;hl:</translation>
+    </message>
+    <message>
+        <source>(this build&apos;s own)</source>
+        <translation>(die dieser Ausgabe)</translation>
+    </message>
+    <message>
+        <source>%1 (not found)</source>
+        <translation>%1 (nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>No online accounts with mail</source>
+        <translation>Keine Online-Konten mit E-Mail</translation>
+    </message>
+    <message>
+        <source>Signed in as %1.</source>
+        <translation>Angemeldet als %1.</translation>
+    </message>
+    <message>
+        <source>Sign-in needed.</source>
+        <translation>Anmeldung nötig.</translation>
+    </message>
+    <message>
+        <source>Fill in the user name and the server first: the sign-in is theirs.</source>
+        <translation>Geben Sie zuerst Benutzernamen und Server ein: Die Anmeldung gehört zu ihnen.</translation>
+    </message>
+    <message>
+        <source>Waiting for the sign-in in the browser...</source>
+        <translation>Warte auf die Anmeldung im Browser...</translation>
+    </message>
+    <message>
+        <source>Open the address in a browser to sign in.</source>
+        <translation>Öffnen Sie die Adresse in einem Browser, um sich anzumelden.</translation>
+    </message>
+    <message>
+        <source>Google</source>
+        <translation>Google</translation>
+    </message>
+    <message>
+        <source>Microsoft</source>
+        <translation>Microsoft</translation>
+    </message>
+    <message>
+        <source>A&amp;ccount:</source>
+        <translation>&amp;Konto:</translation>
+    </message>
+    <message>
+        <source>Client I&amp;D:</source>
+        <translation>C&amp;lient-ID:</translation>
+    </message>
+    <message>
+        <source>Si&amp;gn in...</source>
+        <translation>&amp;Jetzt anmelden...</translation>
+    </message>
+    <message>
+        <source>Cancel si&amp;gn-in</source>
+        <translation>Anmeldung abbre&amp;chen</translation>
+    </message>
+</context>
+<context>
     <name>vorlane::TAboutForm</name>
     <message>
         <source>About Vorlane</source>

@@ -3,6 +3,7 @@
 #include "OAuthClientDefaults.h"
 #include "util/AsciiCase.h"
 #include "util/LoopbackHost.h"
+#include "util/Text.h"
 
 namespace vorlane {
 
@@ -10,7 +11,7 @@ namespace {
 
 const OAuthPreset kGoogle{
     OAuthProvider::Google,
-    "Google",
+    VORLANE_TR_NOOP("vorlane::SignInFields", "Google"),
     "https://accounts.google.com/o/oauth2/v2/auth",
     "https://oauth2.googleapis.com/token",
     "https://mail.google.com/",
@@ -19,12 +20,14 @@ const OAuthPreset kGoogle{
     {{"access_type", "offline"}, {"prompt", "consent"}},
     VORLANE_GOOGLE_CLIENT_ID,
     VORLANE_GOOGLE_CLIENT_SECRET,
-    "Create an OAuth client ID of the type \"Desktop app\" in the Google Cloud console (APIs & "
-    "Services, Credentials) with the Gmail API enabled."};
+    // The entry dialog shows it in the user's language.
+    VORLANE_TR_NOOP("vorlane::SignInFields",
+                    "Create an OAuth client ID of the type \"Desktop app\" in the Google Cloud "
+                    "console (APIs & Services, Credentials) with the Gmail API enabled.")};
 
 const OAuthPreset kMicrosoft{
     OAuthProvider::Microsoft,
-    "Microsoft",
+    VORLANE_TR_NOOP("vorlane::SignInFields", "Microsoft"),
     "https://login.microsoftonline.com/common/oauth2/v2.0/authorize",
     "https://login.microsoftonline.com/common/oauth2/v2.0/token",
     "https://outlook.office.com/IMAP.AccessAsUser.All "
@@ -34,11 +37,13 @@ const OAuthPreset kMicrosoft{
     {},
     VORLANE_MICROSOFT_CLIENT_ID,
     "",
-    "Register an application in the Microsoft Entra admin center (App registrations) as a "
-    "public client with the redirect URI http://127.0.0.1 and the IMAP and POP permissions."};
+    VORLANE_TR_NOOP("vorlane::SignInFields",
+                    "Register an application in the Microsoft Entra admin center (App "
+                    "registrations) as a public client with the redirect URI http://127.0.0.1 "
+                    "and the IMAP and POP permissions.")};
 
 const OAuthPreset kCustom{OAuthProvider::Custom,
-                          "Other provider",
+                          VORLANE_TR_NOOP("vorlane::SignInFields", "Other provider"),
                           "",
                           "",
                           "",
@@ -47,8 +52,10 @@ const OAuthPreset kCustom{OAuthProvider::Custom,
                           {},
                           "",
                           "",
-                          "Your provider tells where to register an OAuth client and which "
-                          "endpoints and scope its mail servers take."};
+                          VORLANE_TR_NOOP("vorlane::SignInFields",
+                                          "Your provider tells where to register an OAuth "
+                                          "client and which endpoints and scope its mail servers "
+                                          "take.")};
 
 std::string Either(const std::string& own, std::string_view preset)
 {

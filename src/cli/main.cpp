@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/ProtocolForm.h"
 #include "auth/AccessTokens.h"
+#include "auth/OnlineAccounts.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessCheck.h"
 #include "cli/InstanceChannel.h"
@@ -141,6 +142,11 @@ int main(int argc, char** argv)
         [&](bool firstStart) -> QDialog* {
             vorlane::SettingsFormServices services;
             services.passwords = &passwords;
+            services.signIn.tokens = &tokens;
+            services.signIn.onlineAccounts = [](std::string* failure) {
+                vorlane::OnlineAccounts accounts;
+                return accounts.MailAccounts(std::chrono::seconds(5), failure);
+            };
             services.firstStart = firstStart;
             return new vorlane::TSettingsForm(store, std::move(services));
         },

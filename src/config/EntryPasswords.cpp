@@ -84,8 +84,11 @@ void EntryPasswords::WriteTo(RegistryKey& entry, std::size_t row) const
 
 void EntryPasswords::NoteReplaced(const RegistryKey& entry)
 {
-    if (const auto stored = ReadMailboxEntry(entry, {}, {}); stored.KeptUnder)
+    const auto stored = ReadMailboxEntry(entry, {}, {});
+    if (stored.KeptUnder)
         replaced_.push_back(*stored.KeptUnder);
+    if (stored.SignIn.Method == SignInMethod::Browser)
+        signInsReplaced_.push_back({stored.UserName, stored.Host, SecretKind::RefreshToken});
 }
 
 void EntryPasswords::RemoveUnused()
@@ -98,6 +101,15 @@ void EntryPasswords::RemoveUnused()
             used = inKeyring_[i] && KeyOf(rows_[i]) == *key;
         if (!used)
             keyring_->Remove(*key, kInteractiveKeyringLimit); // what stays is only untidy
+    }
+    // A browser sign-in stays while an entry of its user and host still signs in so.
+    for (const auto& key : signInsReplaced_) {
+        const bool used = std::any_of(rows_.begin(), rows_.end(), [&](const MailboxEntry& row) {
+            return row.SignIn.Method == SignInMethod::Browser &&
+                   KeyOf(row) == PasswordKey{key.UserName, key.Host};
+        });
+        if (!used)
+            keyring_->Remove(key, kInteractiveKeyringLimit);
     }
 }
 

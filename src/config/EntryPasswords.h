@@ -12,7 +12,8 @@ namespace vorlane {
 // Where each row's password goes when the settings are stored: into the keyring when one
 // answers, with only PasswordInKeyring left in the file; else, as always, scrambled into the file.
 // The keyring is written before the file, and cleared of passwords that no entry keeps any more
-// only after the file is stored, so that no failure in between loses a password.
+// only after the file is stored, so that no failure in between loses a password; so is the
+// browser sign-in of an entry that went or signs in otherwise now.
 class EntryPasswords
 {
 public:
@@ -24,8 +25,8 @@ public:
     void StoreInKeyring();
     // Writes the row's password value into its entry subkey.
     void WriteTo(RegistryKey& entry, std::size_t row) const;
-    // An entry subkey about to be replaced or removed: the keyring password it pointed to may
-    // have to go.
+    // An entry subkey about to be replaced or removed: the keyring password it pointed to, or
+    // its browser sign-in, may have to go.
     void NoteReplaced(const RegistryKey& entry);
     // Once the file is stored: removes the noted passwords that no stored entry points to.
     void RemoveUnused();
@@ -35,6 +36,7 @@ private:
     const std::vector<MailboxEntry>& rows_;
     std::vector<bool> inKeyring_;
     std::vector<PasswordKey> replaced_;
+    std::vector<PasswordKey> signInsReplaced_;
 };
 
 } // namespace vorlane

@@ -39,7 +39,7 @@ const char* const kImapServerCaption =
 
 } // namespace
 
-TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
+TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent, SignInServices signIn)
     : QDialog(parent, kFixedDialogFlags)
 {
     // The fields in a column, the bevel across the whole window below them, the buttons in the
@@ -63,6 +63,18 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     passwordEdit_->setEchoMode(QLineEdit::Password);
     // Every character shows as "*", whatever the style's own choice.
     passwordEdit_->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    signIn_ = new SignInFields(
+        this, std::move(signIn),
+        [this](const QString& caption, QWidget* field, bool wide) -> QLabel* {
+            if (!wide)
+                return AddRow(caption, field);
+            AddWideRow(field);
+            return nullptr;
+        },
+        [this] {
+            return PasswordKey{TrimBlanks(S(userNameEdit_->text())),
+                               TrimBlanks(S(pop3ServerEdit_->text()))};
+        });
     pop3ServerEdit_ = AddField(tr(kPop3ServerCaption),
                                tr("'IP adres' or 'DNS name' of this mailserver"), &serverCaption_);
 
@@ -146,7 +158,16 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     setTabOrder(cancelGradBtn_, serverNameEdit_);
     setTabOrder(serverNameEdit_, userNameEdit_);
     setTabOrder(userNameEdit_, passwordEdit_);
-    setTabOrder(passwordEdit_, pop3ServerEdit_);
+    // The sign-in's fields follow the password, in their rows' order.
+    QWidget* previous = passwordEdit_;
+    for (QWidget* next = signIn_->MethodComboBox(); next != pop3ServerEdit_;
+         next = next->nextInFocusChain()) {
+        if (next->focusPolicy() & Qt::TabFocus) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    setTabOrder(previous, pop3ServerEdit_);
     setTabOrder(pop3ServerEdit_, protocolComboBox_);
     setTabOrder(protocolComboBox_, securityComboBox_);
     setTabOrder(securityComboBox_, portEdit_);
@@ -158,7 +179,20 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent)
     intervalEdit_->setText(QString::number(kDefaultInterval));
     UpdateOKButton();
     AddNotes(*column);
+    connect(signIn_, &SignInFields::changed, this, [this] {
+        passwordEdit_->setEnabled(signIn_->Method() == SignInMethod::Password);
+        layout()->activate();
+    });
+    connect(signIn_, &SignInFields::accountChosen, this, &TMailServerSettingsForm::FillFromAccount);
     layout()->activate();
+}
+
+void TMailServerSettingsForm::FillFromAccount(const OnlineAccount& account)
+{
+    userNameEdit_->setText(Q(account.ImapUserName));
+    pop3ServerEdit_->setText(Q(account.ImapHost));
+    SetProtocol(MailProtocol::Imap);
+    SetSecurity(account.Security, account.ImapPort);
 }
 
 // The notes on where the password goes sit below the buttons; the dialog grows by what they
@@ -257,6 +291,11 @@ QLabel* TMailServerSettingsForm::AddRow(const QString& label, QLayout* fields)
     return AddCaption(row, label, first);
 }
 
+void TMailServerSettingsForm::AddWideRow(QWidget* field)
+{
+    fields_->addWidget(field, fields_->rowCount(), 0, 1, 2);
+}
+
 QLabel* TMailServerSettingsForm::AddCaption(int row, const QString& label, QWidget* buddy)
 {
     auto* caption = new QLabel(label, this);
@@ -276,6 +315,7 @@ void TMailServerSettingsForm::ResetFields()
     SetSecurity(kSecurityImplicitTls);
     SetPasswordInKeyring(false);
     SetTrustedCertificate({});
+    signIn_->SetSettings({});
     intervalEdit_->setText(QString::number(kDefaultInterval));
     okGradBtn_->setEnabled(false);
 }
@@ -370,6 +410,7 @@ MailboxEntry TMailServerSettingsForm::Row(std::string name) const
     row.Protocol = Protocol();
     row.Folder = Folder();
     row.CertificateSha256 = TrustedCertificate();
+    row.SignIn = signIn_->Settings();
     return row;
 }
 

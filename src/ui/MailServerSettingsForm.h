@@ -2,6 +2,7 @@
 
 #include "config/SettingsStore.h"
 #include "mail/MailServer.h"
+#include "ui/SignInFields.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,15 +25,16 @@ class UpDown;
 class WholeNumberField;
 
 // The small dialog in which the user types one mail server entry: its name, the user name and
-// password, the host, POP3 or IMAP, how the connection is secured and on which port, the IMAP
-// folder, and the check interval in minutes. It stores nothing and knows
-// nothing of the other entries; the settings dialog fills it, shows it and reads the fields back.
+// password (or another way to sign in), the host, POP3 or IMAP, how the connection is secured
+// and on which port, the IMAP folder, and the check interval in minutes. It stores nothing (but
+// a browser sign-in, in the keyring) and knows nothing of the other entries; the settings dialog
+// fills it, shows it and reads the fields back.
 class TMailServerSettingsForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TMailServerSettingsForm(QWidget* parent = nullptr);
+    explicit TMailServerSettingsForm(QWidget* parent = nullptr, SignInServices signIn = {});
     ~TMailServerSettingsForm() override;
 
     // Empty fields, SSL/TLS on port 995, interval 10, OK disabled: ready for a new entry.
@@ -100,6 +102,10 @@ public:
     // will ask for a keyring password when the settings are saved.
     void SetKeyringToBeMade(bool toBeMade);
     EntryNotes* Notes() const { return notes_; }
+    // How the entry signs in; the password field serves a password sign-in only.
+    SignInFields* SignIn() const { return signIn_; }
+    // Fills the server fields from a desktop's online account.
+    void FillFromAccount(const OnlineAccount& account);
 
 public slots:
     void IntervalEditEnter();
@@ -127,6 +133,8 @@ private:
     QLineEdit* AddField(const QString& label, const QString& hint, QLabel** caption = nullptr);
     QLabel* AddRow(const QString& label, QWidget* field);
     QLabel* AddRow(const QString& label, QLayout* fields);
+    // A row that spans the caption's column too: a line of text.
+    void AddWideRow(QWidget* field);
     QLabel* AddCaption(int row, const QString& label, QWidget* buddy);
     void AddNotes(QVBoxLayout& column);
     void UpdateNotes();
@@ -155,6 +163,7 @@ private:
     int security_ = 0;
     MailProtocol protocol_ = MailProtocol::Pop3;
     EntryNotes* notes_ = nullptr;
+    SignInFields* signIn_ = nullptr;
     bool passwordInKeyring_ = false;
     bool keyringToBeMade_ = false;
     std::string trustedCertificate_;

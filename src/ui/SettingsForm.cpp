@@ -202,7 +202,7 @@ void TSettingsForm::ShowMessage(const std::string& text)
 
 void TSettingsForm::NewGradBtnClick()
 {
-    TMailServerSettingsForm form(this);
+    TMailServerSettingsForm form(this, services_.signIn);
     form.ResetFields();
     form.SetPasswordKeptScrambled(!KeyringAnswers());
     form.SetKeyringToBeMade(KeyringToBeMade());
@@ -243,7 +243,7 @@ void TSettingsForm::EditGradBtnClick()
         return;
     const auto row = MailServerList::RowOf(item);
 
-    TMailServerSettingsForm form(this);
+    TMailServerSettingsForm form(this, services_.signIn);
     form.ServerNameEdit()->setText(Q(row.Name));
     form.UserNameEdit()->setText(Q(row.UserName));
     form.POP3ServerEdit()->setText(Q(row.Host));
@@ -257,12 +257,13 @@ void TSettingsForm::EditGradBtnClick()
     form.SetPasswordInKeyring(row.KeptUnder.has_value());
     form.SetPasswordKeptScrambled(!KeyringAnswers());
     form.SetKeyringToBeMade(KeyringToBeMade());
+    form.SignIn()->SetSettings(row.SignIn);
+    form.SignIn()->ShowState();
     if (services_.runModal(form) != QDialog::Accepted)
         return;
     MailboxEntry edited = form.Row(row.Name);
     if (form.PasswordStaysInKeyring())
         edited.KeptUnder = row.KeptUnder;
-    edited.SignIn = row.SignIn; // not the entry dialog's to change (yet)
     ui_.mailServers->Update(item, edited);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Autostart.h"
 #include "ui/ModalRunner.h"
 #include "ui/SettingsFormUi.h"
+#include "ui/SignInFields.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -48,6 +49,8 @@ struct SettingsFormServices
     std::filesystem::path autostartFolder;
     // The desktop's keyring for the entries' passwords. Default: none, the file keeps them.
     PasswordStore* passwords = nullptr;
+    // What the entry dialog's sign-in uses: the online accounts and the access tokens.
+    SignInServices signIn;
     // The log file shown under its check box. Default: where the log goes.
     std::string logFileName;
     // The program starts for the first time (there was no settings file): a line above the pages

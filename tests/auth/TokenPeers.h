@@ -5,6 +5,10 @@
 #include "net/KeychainPasswordStore.h"
 #include "servers/AuthorizationServer.h"
 
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrl>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
@@ -43,6 +47,17 @@ protected:
         settings.TokenUrl = server->Url("/token");
         settings.Scope = "mail";
         return settings;
+    }
+
+    // Opens the address as a browser would, following the redirects to the end.
+    static void Browse(const QUrl& address)
+    {
+        QNetworkAccessManager browser;
+        QEventLoop loop;
+        auto* reply = browser.get(QNetworkRequest(address));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        reply->deleteLater();
     }
 
     KeychainPasswordStore store;

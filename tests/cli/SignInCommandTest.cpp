@@ -5,9 +5,6 @@
 #include "TokenPeers.h"
 #include "config/SettingsStore.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -47,7 +44,6 @@ protected:
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VORLANE_PROGRAM), arguments);
         EXPECT_TRUE(program.waitForStarted(10000));
-        QNetworkAccessManager browser;
         static const QRegularExpression address(QStringLiteral("\n  (http://\\S+)\n"));
         while (program.state() == QProcess::Running) {
             program.waitForReadyRead(200);
@@ -55,11 +51,7 @@ protected:
             const auto found = address.match(QString::fromStdString(out));
             if (found.hasMatch() && !browsed) {
                 browsed = true;
-                QEventLoop loop;
-                auto* reply = browser.get(QNetworkRequest(QUrl(found.captured(1))));
-                QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-                loop.exec();
-                reply->deleteLater();
+                Browse(QUrl(found.captured(1)));
             }
         }
         program.waitForFinished(30000);

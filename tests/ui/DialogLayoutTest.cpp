@@ -20,11 +20,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -259,6 +261,16 @@ TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
     noted.SetSecurity(kSecurityNone);
     noted.SetKeyringToBeMade(true);
     ExpectNoFaults(noted, "entry with its notes");
+
+    // The browser sign-in's rows, its note on the client ID and a state of two lines.
+    TMailServerSettingsForm browser;
+    SignInSettings google;
+    google.Method = SignInMethod::Browser;
+    google.Provider = OAuthProvider::Google;
+    browser.SignIn()->SetSettings(google);
+    browser.SignIn()->AddressEdit()->setText("https://accounts.google.com/o/oauth2/v2/auth");
+    QTest::mouseClick(browser.SignIn()->SignInButton(), Qt::LeftButton);
+    ExpectNoFaults(browser, "entry signing in in the browser");
 }
 
 TEST_P(DialogLayoutTest, AboutBox)

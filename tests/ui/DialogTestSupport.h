@@ -24,7 +24,8 @@ inline void FocusOut(QWidget* widget)
 inline const QWidget* NextTabStop(const QWidget* widget)
 {
     const QWidget* next = widget->nextInFocusChain();
-    while (next != widget && (next->focusPolicy() & Qt::TabFocus) == 0)
+    // Tab passes over a hidden field, as it does over one that takes no focus.
+    while (next != widget && ((next->focusPolicy() & Qt::TabFocus) == 0 || next->isHidden()))
         next = next->nextInFocusChain();
     return next;
 }

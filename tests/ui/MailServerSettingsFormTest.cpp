@@ -28,9 +28,9 @@ TEST(MailServerSettingsForm, OpensWithItsFieldsHintsAndButtons)
 {
     TMailServerSettingsForm form;
     EXPECT_EQ(form.windowTitle(), "Mail server settings");
-    // Four rows taller than the plain POP3 dialog: protocol, security, port and folder sit below
-    // the POP3 server.
-    EXPECT_EQ(form.size(), QSize(218, 235));
+    // Five rows taller than the plain POP3 dialog: how to sign in sits below the password;
+    // protocol, security, port and folder below the POP3 server.
+    EXPECT_EQ(form.size(), QSize(218, 256));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_EQ(form.font().family(), QApplication::font().family()) << "the desktop's font";
     EXPECT_EQ(form.PasswordEdit()->echoMode(), QLineEdit::Password);
@@ -52,10 +52,11 @@ TEST(MailServerSettingsForm, OpensWithItsFieldsHintsAndButtons)
     // for IMAP, is passed over while disabled).
     EXPECT_FALSE(form.FolderEdit()->isEnabled());
     const QWidget* order[] = {
-        form.OKGradBtn(),        form.CancelGradBtn(),    form.ServerNameEdit(),
-        form.UserNameEdit(),     form.PasswordEdit(),     form.POP3ServerEdit(),
-        form.ProtocolComboBox(), form.SecurityComboBox(), form.PortEdit(),
-        form.FolderEdit(),       form.IntervalEdit(),     form.OKGradBtn()};
+        form.OKGradBtn(),      form.CancelGradBtn(),    form.ServerNameEdit(),
+        form.UserNameEdit(),   form.PasswordEdit(),     form.SignIn()->MethodComboBox(),
+        form.POP3ServerEdit(), form.ProtocolComboBox(), form.SecurityComboBox(),
+        form.PortEdit(),       form.FolderEdit(),       form.IntervalEdit(),
+        form.OKGradBtn()};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
 }
@@ -78,9 +79,16 @@ TEST(MailServerSettingsForm, SecurityAndPortSitBelowThePop3ServerInTheSameLook)
     EXPECT_FALSE(form.PortEdit()->toolTip().isEmpty());
 
     // One column of fields, each a row below the one before, none overlapping.
-    const QWidget* column[] = {form.ServerNameEdit(), form.UserNameEdit(),     form.PasswordEdit(),
-                               form.POP3ServerEdit(), form.ProtocolComboBox(), security,
-                               form.PortEdit(),       form.FolderEdit(),       form.IntervalEdit()};
+    const QWidget* column[] = {form.ServerNameEdit(),
+                               form.UserNameEdit(),
+                               form.PasswordEdit(),
+                               form.SignIn()->MethodComboBox(),
+                               form.POP3ServerEdit(),
+                               form.ProtocolComboBox(),
+                               security,
+                               form.PortEdit(),
+                               form.FolderEdit(),
+                               form.IntervalEdit()};
     for (std::size_t i = 0; i < std::size(column); ++i) {
         EXPECT_EQ(column[i]->x(), form.ServerNameEdit()->x()) << i;
         EXPECT_EQ(column[i]->height(), form.ServerNameEdit()->height()) << i;
