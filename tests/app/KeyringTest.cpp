@@ -276,5 +276,26 @@ TEST(NoSecretService, ThePasswordStaysScrambledInTheFileAndPollingWorksFromIt)
     EXPECT_FALSE(controller.MailServers()[0].Failed);
 }
 
+// A settings file whose password is in the keyring, read where no keyring runs at all (the
+// desktop's keyring was never started in this session): the report says so, instead of sending
+// the user to type a password that is fine.
+TEST(NoSecretService, AKeptPasswordIsToldAsUnreachableNotAsMissing)
+{
+    REQUIRE_KEYRING(); // the same private bus, with no keyring started on it
+    KeychainPasswordStore passwords;
+    ControllerFixture f;
+    MailboxEntry entry{"Home", "joe", "127.0.0.1", 10};
+    entry.KeptUnder = PasswordKey{"joe", "127.0.0.1"};
+    f.Store({entry});
+    f.passwords = &passwords;
+    auto& controller = f.Create(test::UnusedPort());
+    ASSERT_EQ(f.desktop.messages.size(), 1u);
+    EXPECT_TRUE(f.desktop.messages[0].starts_with(
+        "Error while communicating with 'Home'\r\nThe password of this entry is kept in the "
+        "desktop's keyring, and no keyring answers now.\r\n"))
+        << f.desktop.messages[0];
+    EXPECT_TRUE(controller.MailServers()[0].Failed);
+}
+
 } // namespace
 } // namespace vorlane
