@@ -183,11 +183,13 @@ void QtDesktop::UpdateTrayIcon(int image, const std::string& tip)
         if (tray_)
             tray_->setIcon(icons_.Icon(image));
     }
-    // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing.
-    if (const QString text = Q(tip); text != tip_) {
-        tip_ = text;
+    // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing; compared
+    // before it is converted, so that a frame of the waving allocates nothing.
+    if (tip != tipShown_) {
+        tipShown_ = tip;
+        tip_ = Q(tip);
         if (tray_)
-            tray_->setToolTip(text);
+            tray_->setToolTip(tip_);
     }
 }
 

@@ -81,6 +81,7 @@ private:
     std::array<QAction*, kMenuCommandCount> actions_{};
     TrayIcons icons_;
     int image_ = -1;
+    std::string tipShown_;
     QString tip_;
     std::unique_ptr<QAudioOutput> audioOutput_; // outlives the player that plays through it
     std::unique_ptr<QMediaPlayer> player_;
