@@ -16,12 +16,13 @@ ensure_packages() {
 }
 
 # What building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qtkeychain-qt6-dev)
-# What running the program needs besides (fonts for its windows, Qt's Wayland plugin).
-RUN_PACKAGES=(libsecret-1-0 fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio qt6-wayland)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qtkeychain-qt6-dev)
+# What running the program needs besides (fonts for its windows, Qt's Wayland plugin, a player
+# for its sound that PulseAudio and PipeWire both serve).
+RUN_PACKAGES=(libsecret-1-0 fonts-dejavu-core pulseaudio-utils qt6-wayland)
 # What the tests need besides (sway, waybar and grim: a Wayland desktop; libwayland-dev: its
-# virtual pointer).
-TEST_PACKAGES=(python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
+# virtual pointer; qt6-multimedia-dev: which sink is the default one).
+TEST_PACKAGES=(qt6-multimedia-dev python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
                sway waybar grim libwayland-dev
                "${RUN_PACKAGES[@]}")
 # What building and checking the Debian package needs besides (scripts/package.sh): the packaging

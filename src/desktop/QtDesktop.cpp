@@ -7,17 +7,14 @@
 #include "ui/QtText.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QProcess>
 #include <QTimer>
-#include <QUrl>
 
 namespace vorlane {
 
@@ -361,30 +358,7 @@ void QtDesktop::PlayWaveFile(const std::string& fileName)
     const QString file = Q(fileName);
     if (fileName.empty() || !QFileInfo(file).isFile())
         return;
-    QMediaPlayer& player = MediaPlayer();
-    player.stop(); // a sound still playing ends here
-    // The default output of now: sound devices come and go while the program runs.
-    audioOutput_->setDevice(QMediaDevices::defaultAudioOutput());
-    player.setSource(QUrl::fromLocalFile(file));
-    player.play();
-}
-
-QMediaPlayer& QtDesktop::MediaPlayer()
-{
-    if (!player_) {
-        player_ = std::make_unique<QMediaPlayer>();
-        audioOutput_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audioOutput_.get());
-        connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
-                &QtDesktop::MediaPlayerNotify);
-    }
-    return *player_;
-}
-
-void QtDesktop::MediaPlayerNotify(QMediaPlayer::MediaStatus status)
-{
-    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-        player_->setSource(QUrl());
+    sound_.Play(file); // a sound still playing ends here
 }
 
 void QtDesktop::StartProcess(const std::string& commandLine)

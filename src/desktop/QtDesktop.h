@@ -2,13 +2,12 @@
 
 #include "desktop/Desktop.h"
 #include "desktop/DesktopNotifier.h"
+#include "desktop/SoundPlayer.h"
 #include "desktop/TrayImages.h"
 
 #include <QAction>
-#include <QAudioOutput>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -59,13 +58,11 @@ public:
     QSystemTrayIcon& Tray();
     QMenu& Menu() { return menu_; }
     QAction* Action(MenuCommand command) { return actions_[static_cast<std::size_t>(command)]; }
-    // Made at the first sound: a program that plays none never talks to the sound system.
-    QMediaPlayer& MediaPlayer();
+    // A sound plays now (its player has not ended).
+    bool SoundPlaying() const { return sound_.Playing(); }
     bool NoTrayNoticeShown() const { return noTrayNoticeShown_; }
 
 private:
-    // The end of a playback releases the sound device.
-    void MediaPlayerNotify(QMediaPlayer::MediaStatus status);
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
     void WaitForTray();
@@ -83,8 +80,7 @@ private:
     int image_ = -1;
     std::string tipShown_;
     QString tip_;
-    std::unique_ptr<QAudioOutput> audioOutput_; // outlives the player that plays through it
-    std::unique_ptr<QMediaPlayer> player_;
+    SoundPlayer sound_;
     std::unique_ptr<DesktopNotifier> notifier_; // made at the first notification
     int trayWaitMilliseconds_;
     QTimer trayWait_;

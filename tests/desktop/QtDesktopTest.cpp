@@ -156,7 +156,7 @@ TEST(QtDesktop, AMissingWaveFilePlaysNothing)
     QtDesktop desktop;
     desktop.PlayWaveFile("/no/such/file.wav");
     desktop.PlayWaveFile("");
-    EXPECT_TRUE(desktop.MediaPlayer().source().isEmpty());
+    EXPECT_FALSE(desktop.SoundPlaying());
 }
 
 TEST(TrayImages, ElevenDistinctPicturesAtEverySize)

@@ -95,7 +95,8 @@ TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
     const pid_t recorder = Spawn({"parec", "--device=vorlane_test.monitor", "--raw",
                                   "--format=s16le", "--channels=1", "--rate=8000"},
                                  recording);
-    QTest::qWait(500);
+    // The sink's monitor passes on what plays only about a second after the recorder connects.
+    QTest::qWait(2000);
 
     const auto tone = dir / "tone.wav";
     WriteTone(tone);
@@ -107,10 +108,10 @@ TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
     ASSERT_TRUE(QMediaDevices::defaultAudioOutput().id().contains("vorlane_test"))
         << QMediaDevices::defaultAudioOutput().id().toStdString();
     desktop.PlayWaveFile(tone.string()); // returns at once: the sound plays meanwhile
-    for (int i = 0; i < 100 && !desktop.MediaPlayer().source().isEmpty(); ++i)
+    EXPECT_TRUE(desktop.SoundPlaying());
+    for (int i = 0; i < 100 && desktop.SoundPlaying(); ++i)
         QTest::qWait(50);
-    EXPECT_TRUE(desktop.MediaPlayer().source().isEmpty())
-        << "the device is released when the sound ends";
+    EXPECT_FALSE(desktop.SoundPlaying()) << "the device is released when the sound ends";
     // What the sink still holds reaches the recording a moment later.
     int peak = 0;
     for (int i = 0; i < 100 && peak <= 2000; ++i) {
