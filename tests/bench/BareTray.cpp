@@ -1,6 +1,7 @@
 // The floor the tray benchmark measures the program against: a tray program in plain Qt 6 and
 // nothing else, an icon with a menu. With --wave it swaps six frames prepared at its start every
-// 100 ms, as a tray icon that waves at the least cost Qt allows.
+// 100 ms, as a tray icon that waves at the least cost Qt allows. The frames are drawn at the
+// sizes the program's icons offer a tray, so that the two differ in all but their pictures.
 //   bare_tray [--wave]
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,7 @@ namespace {
 QIcon Frame(qreal angle)
 {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
