@@ -8,7 +8,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,13 +30,18 @@ void DispatchFor(int milliseconds)
 }
 
 // Whether a StatusNotifierItem host runs on the session bus: then Qt shows the icon as a
-// StatusNotifierItem, as it decides by the same question.
+// StatusNotifierItem, as it decides by the same question. One call, without the introspection
+// a proxy object would make first: it is asked while the program starts.
 bool StatusNotifierHostRegistered()
 {
-    QDBusInterface watcher(
+    auto get = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
-    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierWatcher")
+        << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().front().value<QDBusVariant>().variant().toBool();
 }
 
 // Qt asks once, at its first question about the tray, whether a StatusNotifierItem host is
@@ -49,7 +55,7 @@ bool TrayAvailable()
 }
 
 // The mark of the menu's default item where the menu cannot be bold: a dot before it.
-QIcon DefaultItemMark()
+QIcon DrawDefaultItemMark()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -200,11 +206,24 @@ void QtDesktop::RemoveTrayIcon()
 
 void QtDesktop::MarkDefault(QAction* action, bool isDefault) const
 {
-    QFont font = action->font();
-    font.setBold(isDefault);
-    action->setFont(font);
+    // Only what changes is set: each change of an item is sent to a D-Bus menu again.
+    if (action->font().bold() != isDefault) {
+        QFont font = action->font();
+        font.setBold(isDefault);
+        action->setFont(font);
+    }
     // A menu sent over D-Bus has no fonts: there the default item carries a mark instead.
-    action->setIcon(isDefault && statusNotifierHost_ ? DefaultItemMark() : QIcon());
+    const QIcon mark = isDefault && statusNotifierHost_ ? DefaultItemMark() : QIcon();
+    if (action->icon().cacheKey() != mark.cacheKey())
+        action->setIcon(mark);
+}
+
+const QIcon& QtDesktop::DefaultItemMark() const
+{
+    // One mark for every item and every update of the menu: the same icon is not sent again.
+    if (defaultItemMark_.isNull())
+        defaultItemMark_ = DrawDefaultItemMark();
+    return defaultItemMark_;
 }
 
 void QtDesktop::UpdateMenu(const PopupMenuState& menu)

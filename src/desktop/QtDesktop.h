@@ -65,6 +65,7 @@ public:
 private:
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
+    const QIcon& DefaultItemMark() const;
     void WaitForTray();
     // Shows a dialog without waiting for it and without blocking the tray; closed gets its
     // result when it closes, after which it is deleted.
@@ -77,6 +78,7 @@ private:
     std::vector<std::string> checkNowEntries_;
     std::array<QAction*, kMenuCommandCount> actions_{};
     TrayIcons icons_;
+    mutable QIcon defaultItemMark_; // drawn when first needed
     int image_ = -1;
     std::string tipShown_;
     QString tip_;
