@@ -5,6 +5,7 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QSslSocket>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -86,7 +87,7 @@ public:
     // Upgrades the plain connection with a TLS handshake; verification of the certificate chain
     // and host name is never switched off.
     void StartTls();
-    bool Encrypted() const { return socket_.isEncrypted(); }
+    bool Encrypted() const { return Tls() != nullptr && Tls()->isEncrypted(); }
     // "TLSv1.3, TLS_AES_256_GCM_SHA384" once encrypted.
     std::string TlsDescription() const;
     // Why the last handshake failed, in plain words; empty when it did not fail.
@@ -104,6 +105,9 @@ public:
 
 private:
     void RequireInactive(const char* what) const;
+    // A socket of the kind the security needs, kept while the kind stays.
+    void MakeSocket();
+    QSslSocket* Tls() const { return qobject_cast<QSslSocket*>(socket_.get()); }
     void OnStateChanged(QAbstractSocket::SocketState state);
     void OnConnected();
     void OnReadyRead();
@@ -115,7 +119,10 @@ private:
     void RefuseChangedCertificate();
 
     ClientSocketHandler* handler_ = nullptr;
-    QSslSocket socket_;
+    // Made when a connection opens, and a QSslSocket only for one that is to be encrypted: making
+    // one loads the TLS library, a megabyte of memory and milliseconds of the program's start.
+    std::unique_ptr<QTcpSocket> socket_;
+    QList<QSslCertificate> caCertificates_; // trusted besides the system's ones
     SocketSecurity security_ = SocketSecurity::None;
     std::string tlsFailure_;
     QList<QSslError> sslErrors_;
