@@ -77,8 +77,9 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     if (!findings.succeeded) {
         result.outcome = PollResult::Outcome::Failed;
         result.report = ReportFailure(entry);
-        if (!socket_.UntrustedCertificate().isNull())
-            result.untrustedCertificate = CertificateFactsOf(socket_.UntrustedCertificate());
+        if (const auto& certificate = socket_.UntrustedCertificate();
+            certificate && !certificate->isNull())
+            result.untrustedCertificate = CertificateFactsOf(*certificate);
         return result;
     }
     result.outcome = PollResult::Outcome::Succeeded;

@@ -212,7 +212,7 @@ void ClientSocket::Open()
     // A report of this connection must never show the reasons of the one before.
     tlsFailure_.clear();
     sslErrors_.clear();
-    untrusted_ = QSslCertificate();
+    untrusted_.reset();
     if (handler_ == nullptr)
         throw SocketException("No conversation owns the socket");
     if (host_.empty() && address_.empty())
@@ -299,7 +299,7 @@ void ClientSocket::OnError(QAbstractSocket::SocketError error)
         error == QAbstractSocket::SslInvalidUserDataError) {
         tlsFailure_ = TlsFailureText(sslErrors_, socket_->errorString());
         number = TlsErrorNumber(sslErrors_);
-        if (!untrusted_.isNull() && !trustedSha256_.empty())
+        if (untrusted_ && !untrusted_->isNull() && !trustedSha256_.empty())
             tlsFailure_ = CertificateChangedSentence(trustedSha256_) + " " + tlsFailure_;
     }
     handler_->ClientSocketError(number);

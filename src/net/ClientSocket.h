@@ -6,6 +6,7 @@
 #include <QSslError>
 #include <QSslSocket>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -75,8 +76,8 @@ public:
     // any other fails the handshake, however well it verifies. Empty: the usual verification.
     void SetTrustedCertificate(const std::string& sha256);
     // The server's certificate when the last handshake failed because of it (it could not be
-    // verified, or it is not the trusted one); null otherwise.
-    const QSslCertificate& UntrustedCertificate() const { return untrusted_; }
+    // verified, or it is not the trusted one); nothing otherwise.
+    const std::optional<QSslCertificate>& UntrustedCertificate() const { return untrusted_; }
 
     // Starts connecting and returns; progress comes as notifications.
     void Open();
@@ -127,7 +128,8 @@ private:
     std::string tlsFailure_;
     QList<QSslError> sslErrors_;
     std::string trustedSha256_;
-    QSslCertificate untrusted_;
+    // Not made before there is one: even an empty certificate loads the TLS library.
+    std::optional<QSslCertificate> untrusted_;
     int port_ = 110;
     std::string host_;
     std::string address_;
