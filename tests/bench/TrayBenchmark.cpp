@@ -1,6 +1,6 @@
 // Prints what the program costs in the tray next to a bare Qt 6 tray program (bare_tray), on an
 // XEmbed tray (trayer on Xvfb) and on a StatusNotifierItem host (on a private session bus), in
-// one run: the two programs started in turn, five times each, timed from the start to the icon
+// one run: the two programs started in turn, ten times each, timed from the start to the icon
 // shown in the tray, with their private memory a moment later and the shared libraries they map;
 // then both side by side while their icons wave (the program because mail waits in its mailbox,
 // the bare one swapping six frames every 100 ms), with the CPU time and the wake-ups of a minute
@@ -37,7 +37,7 @@ namespace {
 using namespace vorlane;
 using namespace vorlane::test;
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 10;
 constexpr int kSettleMs = 3000; // after the icon is shown, before memory is read
 constexpr int kDockWaitMs = 15000;
 
