@@ -209,6 +209,8 @@ void MailPoll::Encrypted()
 
 void MailPoll::Send(const std::string& text)
 {
+    // The socket buffers what it is given and writes as the connection takes it: a long write of
+    // pipelined requests never blocks, and replies are read (DataArrived) while it goes out.
     socket_.SendText(text);
 }
 
