@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -29,19 +30,29 @@ void DispatchFor(int milliseconds)
     loop.exec();
 }
 
-// Whether a StatusNotifierItem host runs on the session bus: then Qt shows the icon as a
-// StatusNotifierItem, as it decides by the same question. One call, without the introspection
-// a proxy object would make first: it is asked while the program starts.
-bool StatusNotifierHostRegistered()
+// The question whether a StatusNotifierItem host runs on the session bus: then Qt shows the
+// icon as a StatusNotifierItem, as it decides by the same question. One call, without the
+// introspection a proxy object would make first.
+QDBusMessage StatusNotifierHostQuestion()
 {
     auto get = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.kde.StatusNotifierWatcher")
         << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(get);
+    return get;
+}
+
+bool StatusNotifierHostAnswer(const QDBusMessage& reply)
+{
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
            reply.arguments().front().value<QDBusVariant>().variant().toBool();
+}
+
+bool StatusNotifierHostRegistered()
+{
+    return StatusNotifierHostAnswer(
+        QDBusConnection::sessionBus().call(StatusNotifierHostQuestion()));
 }
 
 // Qt asks once, at its first question about the tray, whether a StatusNotifierItem host is
@@ -114,9 +125,6 @@ QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitM
             handler_->PopupMenuPopup();
         }
     });
-    // A StatusNotifierItem host reports the user's activation of the icon as one "trigger"
-    // and never a double click; an XEmbed tray reports a double click after its first click.
-    statusNotifierHost_ = StatusNotifierHostRegistered();
 }
 
 QSystemTrayIcon& QtDesktop::Tray()
@@ -128,13 +136,14 @@ QSystemTrayIcon& QtDesktop::Tray()
     if (image_ >= 0)
         tray_->setIcon(icons_.Icon(image_));
     tray_->setToolTip(tip_);
-    // A host that came after the menu was drawn wants its default item marked.
-    if (const bool host = StatusNotifierHostRegistered(); host != statusNotifierHost_) {
-        statusNotifierHost_ = host;
-        for (const QMenu* menu : {&menu_, &checkNowMenu_})
-            for (QAction* action : menu->actions())
-                MarkDefault(action, action->font().bold());
-    }
+    // Asked without waiting: the start does not wait for the bus before the icon shows.
+    auto* answer = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(StatusNotifierHostQuestion()), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                SetStatusNotifierHost(StatusNotifierHostAnswer(call->reply()));
+                call->deleteLater();
+            });
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 const bool activation = reason == QSystemTrayIcon::DoubleClick ||
@@ -144,6 +153,17 @@ QSystemTrayIcon& QtDesktop::Tray()
             });
     tray_->setContextMenu(&menu_);
     return *tray_;
+}
+
+void QtDesktop::SetStatusNotifierHost(bool host)
+{
+    if (host == statusNotifierHost_)
+        return;
+    statusNotifierHost_ = host;
+    // A menu drawn for the other kind of tray wants its default item marked anew.
+    for (const QMenu* menu : {&menu_, &checkNowMenu_})
+        for (QAction* action : menu->actions())
+            MarkDefault(action, action->font().bold());
 }
 
 void QtDesktop::SetDialogs(std::function<QDialog*(bool firstStart)> makeSettings,

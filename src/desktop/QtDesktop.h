@@ -65,6 +65,8 @@ public:
 private:
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
+    // Whether the tray is a StatusNotifierItem host, once the bus has answered.
+    void SetStatusNotifierHost(bool host);
     const QIcon& DefaultItemMark() const;
     void WaitForTray();
     // Shows a dialog without waiting for it and without blocking the tray; closed gets its
@@ -90,6 +92,9 @@ private:
     bool trayWanted_ = false;
     bool noTrayNoticeShown_ = false;
     bool mailboxesSetUp_ = false;
+    // A StatusNotifierItem host reports the user's activation of the icon as one "trigger" and
+    // never a double click, and shows the menu without fonts; an XEmbed tray reports a double
+    // click after its first click.
     bool statusNotifierHost_ = false;
     std::function<QDialog*(bool firstStart)> makeSettings_;
     std::function<QDialog*()> makeAbout_;

@@ -222,6 +222,7 @@ int BusObjects(pid_t pid)
 struct StartFigures
 {
     std::vector<double> dockedMs;
+    std::vector<double> cpuMs; // on the CPU until the icon was in the tray
     std::vector<double> privateDirtyKb;
     std::vector<double> ussKb;
     int libraries = 0;
@@ -243,6 +244,7 @@ void MeasureStarts(const Session& session)
         for (const bool vorlane : {false, true}) {
             Run run(vorlane, session);
             const auto docked = run.WaitForDock();
+            const double cpu = ThreadTimes::Of(run.Pid()).Since({}).cpuSeconds * 1000;
             if (!docked) {
                 std::printf("  %s: the icon did not come into the tray\n", run.Name());
                 continue;
@@ -251,6 +253,7 @@ void MeasureStarts(const Session& session)
             const auto process = ProcessFigures::Of(run.Pid());
             auto& f = figures[vorlane ? 1 : 0];
             f.dockedMs.push_back(*docked);
+            f.cpuMs.push_back(cpu);
             f.privateDirtyKb.push_back(static_cast<double>(process.privateDirtyKb));
             f.ussKb.push_back(static_cast<double>(process.ussKb));
             f.libraries = process.sharedLibraries;
@@ -264,6 +267,8 @@ void MeasureStarts(const Session& session)
         std::printf("\n");
     }
     PrintRow("start to docked icon", "ms", figures[0].dockedMs, figures[1].dockedMs, 1.3);
+    // What the start costs whatever else runs on the machine: the time on the CPU.
+    PrintRow("CPU until docked", "ms", figures[0].cpuMs, figures[1].cpuMs, 1.3);
     PrintRow("Private_Dirty after start", "KB", figures[0].privateDirtyKb,
              figures[1].privateDirtyKb, 1.3);
     PrintRow("USS after start", "KB", figures[0].ussKb, figures[1].ussKb, 1.3);
