@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTimer>
+#include <utility>
 
 namespace vorlane {
 
@@ -136,20 +137,28 @@ QSystemTrayIcon& QtDesktop::Tray()
     if (image_ >= 0)
         tray_->setIcon(icons_.Icon(image_));
     tray_->setToolTip(tip_);
-    // Asked without waiting: the start does not wait for the bus before the icon shows.
-    auto* answer = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(StatusNotifierHostQuestion()), this);
-    connect(answer, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* call) {
-                SetStatusNotifierHost(StatusNotifierHostAnswer(call->reply()));
-                call->deleteLater();
-            });
+    // Asked without waiting, and once the icon has been shown: the host answers the icon's
+    // registration first, and the start does not wait for the bus.
+    QTimer::singleShot(0, this, [this] {
+        auto* answer = new QDBusPendingCallWatcher(
+            QDBusConnection::sessionBus().asyncCall(StatusNotifierHostQuestion()), this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    SetStatusNotifierHost(StatusNotifierHostAnswer(call->reply()));
+                    call->deleteLater();
+                    // A click that came before the answer counts once the kind of tray is known.
+                    if (std::exchange(triggerBeforeAnswer_, false) && *statusNotifierHost_)
+                        Activate();
+                });
+    });
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                const bool activation = reason == QSystemTrayIcon::DoubleClick ||
-                                        (reason == QSystemTrayIcon::Trigger && statusNotifierHost_);
-                if (activation && handler_ != nullptr)
-                    handler_->TrayDoubleClick();
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    Activate();
+                else if (reason == QSystemTrayIcon::Trigger && !statusNotifierHost_)
+                    triggerBeforeAnswer_ = true;
+                else if (reason == QSystemTrayIcon::Trigger && *statusNotifierHost_)
+                    Activate();
             });
     tray_->setContextMenu(&menu_);
     return *tray_;
@@ -157,13 +166,20 @@ QSystemTrayIcon& QtDesktop::Tray()
 
 void QtDesktop::SetStatusNotifierHost(bool host)
 {
-    if (host == statusNotifierHost_)
-        return;
+    const bool before = statusNotifierHost_.value_or(false);
     statusNotifierHost_ = host;
+    if (host == before)
+        return;
     // A menu drawn for the other kind of tray wants its default item marked anew.
     for (const QMenu* menu : {&menu_, &checkNowMenu_})
         for (QAction* action : menu->actions())
             MarkDefault(action, action->font().bold());
+}
+
+void QtDesktop::Activate()
+{
+    if (handler_ != nullptr)
+        handler_->TrayDoubleClick();
 }
 
 void QtDesktop::SetDialogs(std::function<QDialog*(bool firstStart)> makeSettings,
@@ -233,7 +249,8 @@ void QtDesktop::MarkDefault(QAction* action, bool isDefault) const
         action->setFont(font);
     }
     // A menu sent over D-Bus has no fonts: there the default item carries a mark instead.
-    const QIcon mark = isDefault && statusNotifierHost_ ? DefaultItemMark() : QIcon();
+    const QIcon mark =
+        isDefault && statusNotifierHost_.value_or(false) ? DefaultItemMark() : QIcon();
     if (action->icon().cacheKey() != mark.cacheKey())
         action->setIcon(mark);
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorlane {
 
@@ -67,6 +68,8 @@ private:
     void MarkDefault(QAction* action, bool isDefault) const;
     // Whether the tray is a StatusNotifierItem host, once the bus has answered.
     void SetStatusNotifierHost(bool host);
+    // The user's activation of the icon: the double click's action.
+    void Activate();
     const QIcon& DefaultItemMark() const;
     void WaitForTray();
     // Shows a dialog without waiting for it and without blocking the tray; closed gets its
@@ -94,8 +97,9 @@ private:
     bool mailboxesSetUp_ = false;
     // A StatusNotifierItem host reports the user's activation of the icon as one "trigger" and
     // never a double click, and shows the menu without fonts; an XEmbed tray reports a double
-    // click after its first click.
-    bool statusNotifierHost_ = false;
+    // click after its first click. Unknown until the bus has answered.
+    std::optional<bool> statusNotifierHost_;
+    bool triggerBeforeAnswer_ = false; // a click came before the bus answered
     std::function<QDialog*(bool firstStart)> makeSettings_;
     std::function<QDialog*()> makeAbout_;
     bool closing_ = false; // the program ends: no window opens any more
