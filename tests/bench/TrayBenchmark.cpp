@@ -26,6 +26,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -94,6 +95,36 @@ struct Session
     DockWatch* xembed = nullptr;
 };
 
+// A desktop session's runtime folder lives in memory (/run/user/UID is a tmpfs): so does this
+// one, where /dev/shm is, so that a lock file written there costs what it costs on a desktop.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const std::filesystem::path& fallback)
+    {
+        std::string name = "/dev/shm/vorlane-bench-XXXXXX";
+        if (std::filesystem::is_directory("/dev/shm") && ::mkdtemp(name.data()) != nullptr) {
+            path_ = name;
+            owned_ = true;
+        } else {
+            path_ = fallback;
+            std::filesystem::create_directories(path_);
+        }
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    }
+    ~RuntimeFolder()
+    {
+        std::error_code error;
+        if (owned_)
+            std::filesystem::remove_all(path_, error);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    bool owned_ = false;
+};
+
 // One start of one of the two programs, in a home of its own; ended by its process id.
 class Run
 {
@@ -106,11 +137,12 @@ public:
             host_ = std::make_unique<SniHost>();
         auto environment = QProcessEnvironment::systemEnvironment();
         for (const char* folder :
-             {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+             {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
             std::filesystem::create_directories(home_ / folder);
             std::filesystem::permissions(home_ / folder, std::filesystem::perms::owner_all);
             environment.insert(folder, QString::fromStdString((home_ / folder).string()));
         }
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.Path().string()));
         environment.insert("HOME", QString::fromStdString(home_.Path().string()));
         environment.insert("DISPLAY", QString::fromStdString(session.display));
         environment.insert("QT_QPA_PLATFORM", "xcb");
@@ -148,8 +180,8 @@ public:
     int LeftFiles() const
     {
         int files = 0;
-        for (const char* folder : {"TMPDIR", "XDG_RUNTIME_DIR"})
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(home_ / folder))
+        for (const auto& folder : {home_ / "TMPDIR", runtime_.Path()})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
                 files += entry.is_regular_file() ? 1 : 0;
         return files;
     }
@@ -174,6 +206,7 @@ private:
     bool vorlane_;
     const Session& session_;
     TempDir home_{"tray-bench-home"};
+    RuntimeFolder runtime_{home_ / "XDG_RUNTIME_DIR"};
     std::unique_ptr<SniHost> host_;
     QProcess process_;
     QElapsedTimer clock_;
