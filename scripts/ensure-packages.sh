@@ -21,9 +21,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qtkeychain-qt6-dev
 # for its sound that PulseAudio and PipeWire both serve).
 RUN_PACKAGES=(libsecret-1-0 fonts-dejavu-core pulseaudio-utils qt6-wayland)
 # What the tests need besides (sway, waybar and grim: a Wayland desktop; libwayland-dev: its
-# virtual pointer; qt6-multimedia-dev: which sink is the default one; libxcb1-dev: the tray
-# benchmark watches the X tray).
-TEST_PACKAGES=(qt6-multimedia-dev libxcb1-dev python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
+# virtual pointer; libxcb1-dev: the tray benchmark watches the X tray).
+TEST_PACKAGES=(libxcb1-dev python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
                sway waybar grim libwayland-dev
                "${RUN_PACKAGES[@]}")
 # What building and checking the Debian package needs besides (scripts/package.sh): the packaging

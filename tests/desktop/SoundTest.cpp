@@ -2,8 +2,7 @@
 #include "desktop/QtDesktop.h"
 #include "support/TempDir.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QProcess>
 #include <QTest>
 #include <cmath>
 #include <csignal>
@@ -75,6 +74,15 @@ int Peak(const std::string& raw)
     return peak;
 }
 
+// The sound server's default sink, as its own client tells it.
+std::string DefaultSink()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"get-default-sink"});
+    pactl.waitForFinished(5000);
+    return pactl.readAllStandardOutput().trimmed().toStdString();
+}
+
 TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
 {
     if (::access("/usr/bin/pulseaudio", X_OK) != 0 || ::access("/usr/bin/parec", X_OK) != 0)
@@ -101,12 +109,10 @@ TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
     const auto tone = dir / "tone.wav";
     WriteTone(tone);
     QtDesktop desktop;
-    // The sound system reports its devices a moment after it is first asked.
-    for (int i = 0; i < 100 && !QMediaDevices::defaultAudioOutput().id().contains("vorlane_test");
-         ++i)
+    std::string sink;
+    for (int i = 0; i < 100 && (sink = DefaultSink()) != "vorlane_test"; ++i)
         QTest::qWait(50);
-    ASSERT_TRUE(QMediaDevices::defaultAudioOutput().id().contains("vorlane_test"))
-        << QMediaDevices::defaultAudioOutput().id().toStdString();
+    ASSERT_EQ(sink, "vorlane_test") << "the null sink is not the default one";
     desktop.PlayWaveFile(tone.string()); // returns at once: the sound plays meanwhile
     EXPECT_TRUE(desktop.SoundPlaying());
     for (int i = 0; i < 100 && desktop.SoundPlaying(); ++i)
