@@ -17,16 +17,18 @@ ensure_packages() {
 
 # What building the program needs (qt6-tools-dev and qt6-l10n-tools: lupdate and lrelease for
 # the catalogues of translations/).
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-networkauth-dev qtkeychain-qt6-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-networkauth-dev qtkeychain-qt6-dev
                 qt6-tools-dev qt6-l10n-tools)
-# What running the program needs besides (fonts for its windows, Qt's Wayland plugin, xdg-open
-# for the sign-in's browser, Qt's own translations of its standard buttons and dialogs).
-RUN_PACKAGES=(libsecret-1-0 libqt6networkauth6 xdg-utils fonts-dejavu-core gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio qt6-wayland
+# What running the program needs besides (fonts for its windows, Qt's Wayland plugin, a player
+# for its sound that PulseAudio and PipeWire both serve, xdg-open for the sign-in's browser,
+# Qt's own translations of its standard buttons and dialogs).
+RUN_PACKAGES=(libsecret-1-0 libqt6networkauth6 xdg-utils fonts-dejavu-core pulseaudio-utils qt6-wayland
               qt6-translations-l10n)
 # What the tests need besides (sway, waybar and grim: a Wayland desktop; libwayland-dev: its
-# virtual pointer; chromium and gnome-online-accounts: the sign-in's browser and accounts;
-# locales: the German locale the translation is tried under).
-TEST_PACKAGES=(locales python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
+# virtual pointer; libxcb1-dev: the tray benchmark watches the X tray; chromium and
+# gnome-online-accounts: the sign-in's browser and accounts; locales: the German locale the
+# translation is tried under).
+TEST_PACKAGES=(locales libxcb1-dev python3-xlib python3-dbus python3-gi desktop-file-utils openssl googletest libgtest-dev libgmock-dev fonts-dejavu-core dovecot-pop3d dovecot-imapd python3 dbus python3-dbusmock gnome-keyring libsecret-tools xinetd xvfb trayer x11-utils libcap2-bin pulseaudio pulseaudio-utils
                sway waybar grim libwayland-dev chromium gnome-online-accounts
                "${RUN_PACKAGES[@]}")
 # What building and checking the Debian package needs besides (scripts/package.sh): the packaging

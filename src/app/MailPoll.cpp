@@ -93,8 +93,9 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
         result.outcome = PollResult::Outcome::Failed;
         result.report = ReportFailure(entry);
         result.signInNeeded = signInNeeded_;
-        if (!socket_.UntrustedCertificate().isNull())
-            result.untrustedCertificate = CertificateFactsOf(socket_.UntrustedCertificate());
+        if (const auto& certificate = socket_.UntrustedCertificate();
+            certificate && !certificate->isNull())
+            result.untrustedCertificate = CertificateFactsOf(*certificate);
         return result;
     }
     result.outcome = PollResult::Outcome::Succeeded;
@@ -250,6 +251,8 @@ void MailPoll::Encrypted()
 
 void MailPoll::Send(const std::string& text)
 {
+    // The socket buffers what it is given and writes as the connection takes it: a long write of
+    // pipelined requests never blocks, and replies are read (DataArrived) while it goes out.
     socket_.SendText(text);
 }
 

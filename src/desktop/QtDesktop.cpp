@@ -7,17 +7,17 @@
 #include "ui/QtText.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QPainter>
 #include <QProcess>
 #include <QTimer>
-#include <QUrl>
+#include <utility>
 
 namespace vorlane {
 
@@ -31,14 +31,29 @@ void DispatchFor(int milliseconds)
     loop.exec();
 }
 
-// Whether a StatusNotifierItem host runs on the session bus: then Qt shows the icon as a
-// StatusNotifierItem, as it decides by the same question.
+// The question whether a StatusNotifierItem host runs on the session bus: then Qt shows the
+// icon as a StatusNotifierItem, as it decides by the same question. One call, without the
+// introspection a proxy object would make first.
+QDBusMessage StatusNotifierHostQuestion()
+{
+    auto get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierWatcher")
+        << QStringLiteral("IsStatusNotifierHostRegistered");
+    return get;
+}
+
+bool StatusNotifierHostAnswer(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().front().value<QDBusVariant>().variant().toBool();
+}
+
 bool StatusNotifierHostRegistered()
 {
-    QDBusInterface watcher(
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
-        QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
-    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
+    return StatusNotifierHostAnswer(
+        QDBusConnection::sessionBus().call(StatusNotifierHostQuestion()));
 }
 
 // Qt asks once, at its first question about the tray, whether a StatusNotifierItem host is
@@ -52,7 +67,7 @@ bool TrayAvailable()
 }
 
 // The mark of the menu's default item where the menu cannot be bold: a dot before it.
-QIcon DefaultItemMark()
+QIcon DrawDefaultItemMark()
 {
     QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -112,9 +127,6 @@ QtDesktop::QtDesktop(int trayWaitMilliseconds) : trayWaitMilliseconds_(trayWaitM
             handler_->PopupMenuPopup();
         }
     });
-    // A StatusNotifierItem host reports the user's activation of the icon as one "trigger"
-    // and never a double click; an XEmbed tray reports a double click after its first click.
-    statusNotifierHost_ = StatusNotifierHostRegistered();
 }
 
 QSystemTrayIcon& QtDesktop::Tray()
@@ -126,22 +138,49 @@ QSystemTrayIcon& QtDesktop::Tray()
     if (image_ >= 0)
         tray_->setIcon(icons_.Icon(image_));
     tray_->setToolTip(tip_);
-    // A host that came after the menu was drawn wants its default item marked.
-    if (const bool host = StatusNotifierHostRegistered(); host != statusNotifierHost_) {
-        statusNotifierHost_ = host;
-        for (const QMenu* menu : {&menu_, &checkNowMenu_})
-            for (QAction* action : menu->actions())
-                MarkDefault(action, action->font().bold());
-    }
+    // Asked without waiting, and once the icon has been shown: the host answers the icon's
+    // registration first, and the start does not wait for the bus.
+    QTimer::singleShot(0, this, [this] {
+        auto* answer = new QDBusPendingCallWatcher(
+            QDBusConnection::sessionBus().asyncCall(StatusNotifierHostQuestion()), this);
+        connect(answer, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    SetStatusNotifierHost(StatusNotifierHostAnswer(call->reply()));
+                    call->deleteLater();
+                    // A click that came before the answer counts once the kind of tray is known.
+                    if (std::exchange(triggerBeforeAnswer_, false) && *statusNotifierHost_)
+                        Activate();
+                });
+    });
     connect(tray_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                const bool activation = reason == QSystemTrayIcon::DoubleClick ||
-                                        (reason == QSystemTrayIcon::Trigger && statusNotifierHost_);
-                if (activation && handler_ != nullptr)
-                    handler_->TrayDoubleClick();
+                if (reason == QSystemTrayIcon::DoubleClick)
+                    Activate();
+                else if (reason == QSystemTrayIcon::Trigger && !statusNotifierHost_)
+                    triggerBeforeAnswer_ = true;
+                else if (reason == QSystemTrayIcon::Trigger && *statusNotifierHost_)
+                    Activate();
             });
     tray_->setContextMenu(&menu_);
     return *tray_;
+}
+
+void QtDesktop::SetStatusNotifierHost(bool host)
+{
+    const bool before = statusNotifierHost_.value_or(false);
+    statusNotifierHost_ = host;
+    if (host == before)
+        return;
+    // A menu drawn for the other kind of tray wants its default item marked anew.
+    for (const QMenu* menu : {&menu_, &checkNowMenu_})
+        for (QAction* action : menu->actions())
+            MarkDefault(action, action->font().bold());
+}
+
+void QtDesktop::Activate()
+{
+    if (handler_ != nullptr)
+        handler_->TrayDoubleClick();
 }
 
 void QtDesktop::SetDialogs(std::function<QDialog*(bool firstStart)> makeSettings,
@@ -184,11 +223,13 @@ void QtDesktop::UpdateTrayIcon(int image, const std::string& tip)
         if (tray_)
             tray_->setIcon(icons_.Icon(image));
     }
-    // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing.
-    if (const QString text = Q(tip); text != tip_) {
-        tip_ = text;
+    // A tip sent again costs the tray a repaint (and a D-Bus signal) for nothing; compared
+    // before it is converted, so that a frame of the waving allocates nothing.
+    if (tip != tipShown_) {
+        tipShown_ = tip;
+        tip_ = Q(tip);
         if (tray_)
-            tray_->setToolTip(text);
+            tray_->setToolTip(tip_);
     }
 }
 
@@ -202,11 +243,25 @@ void QtDesktop::RemoveTrayIcon()
 
 void QtDesktop::MarkDefault(QAction* action, bool isDefault) const
 {
-    QFont font = action->font();
-    font.setBold(isDefault);
-    action->setFont(font);
+    // Only what changes is set: each change of an item is sent to a D-Bus menu again.
+    if (action->font().bold() != isDefault) {
+        QFont font = action->font();
+        font.setBold(isDefault);
+        action->setFont(font);
+    }
     // A menu sent over D-Bus has no fonts: there the default item carries a mark instead.
-    action->setIcon(isDefault && statusNotifierHost_ ? DefaultItemMark() : QIcon());
+    const QIcon mark =
+        isDefault && statusNotifierHost_.value_or(false) ? DefaultItemMark() : QIcon();
+    if (action->icon().cacheKey() != mark.cacheKey())
+        action->setIcon(mark);
+}
+
+const QIcon& QtDesktop::DefaultItemMark() const
+{
+    // One mark for every item and every update of the menu: the same icon is not sent again.
+    if (defaultItemMark_.isNull())
+        defaultItemMark_ = DrawDefaultItemMark();
+    return defaultItemMark_;
 }
 
 void QtDesktop::UpdateMenu(const PopupMenuState& menu)
@@ -360,30 +415,7 @@ void QtDesktop::PlayWaveFile(const std::string& fileName)
     const QString file = Q(fileName);
     if (fileName.empty() || !QFileInfo(file).isFile())
         return;
-    QMediaPlayer& player = MediaPlayer();
-    player.stop(); // a sound still playing ends here
-    // The default output of now: sound devices come and go while the program runs.
-    audioOutput_->setDevice(QMediaDevices::defaultAudioOutput());
-    player.setSource(QUrl::fromLocalFile(file));
-    player.play();
-}
-
-QMediaPlayer& QtDesktop::MediaPlayer()
-{
-    if (!player_) {
-        player_ = std::make_unique<QMediaPlayer>();
-        audioOutput_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audioOutput_.get());
-        connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
-                &QtDesktop::MediaPlayerNotify);
-    }
-    return *player_;
-}
-
-void QtDesktop::MediaPlayerNotify(QMediaPlayer::MediaStatus status)
-{
-    if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-        player_->setSource(QUrl());
+    sound_.Play(file); // a sound still playing ends here
 }
 
 void QtDesktop::StartProcess(const std::string& commandLine)

@@ -2,19 +2,19 @@
 
 #include "desktop/Desktop.h"
 #include "desktop/DesktopNotifier.h"
+#include "desktop/SoundPlayer.h"
 #include "desktop/TrayImages.h"
 
 #include <QAction>
-#include <QAudioOutput>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vorlane {
 
@@ -59,15 +59,18 @@ public:
     QSystemTrayIcon& Tray();
     QMenu& Menu() { return menu_; }
     QAction* Action(MenuCommand command) { return actions_[static_cast<std::size_t>(command)]; }
-    // Made at the first sound: a program that plays none never talks to the sound system.
-    QMediaPlayer& MediaPlayer();
+    // A sound plays now (its player has not ended).
+    bool SoundPlaying() const { return sound_.Playing(); }
     bool NoTrayNoticeShown() const { return noTrayNoticeShown_; }
 
 private:
-    // The end of a playback releases the sound device.
-    void MediaPlayerNotify(QMediaPlayer::MediaStatus status);
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
+    // Whether the tray is a StatusNotifierItem host, once the bus has answered.
+    void SetStatusNotifierHost(bool host);
+    // The user's activation of the icon: the double click's action.
+    void Activate();
+    const QIcon& DefaultItemMark() const;
     void WaitForTray();
     // Shows a dialog without waiting for it and without blocking the tray; closed gets its
     // result when it closes, after which it is deleted.
@@ -80,10 +83,11 @@ private:
     std::vector<std::string> checkNowEntries_;
     std::array<QAction*, kMenuCommandCount> actions_{};
     TrayIcons icons_;
+    mutable QIcon defaultItemMark_; // drawn when first needed
     int image_ = -1;
+    std::string tipShown_;
     QString tip_;
-    std::unique_ptr<QAudioOutput> audioOutput_; // outlives the player that plays through it
-    std::unique_ptr<QMediaPlayer> player_;
+    SoundPlayer sound_;
     std::unique_ptr<DesktopNotifier> notifier_; // made at the first notification
     int trayWaitMilliseconds_;
     QTimer trayWait_;
@@ -91,7 +95,11 @@ private:
     bool trayWanted_ = false;
     bool noTrayNoticeShown_ = false;
     bool mailboxesSetUp_ = false;
-    bool statusNotifierHost_ = false;
+    // A StatusNotifierItem host reports the user's activation of the icon as one "trigger" and
+    // never a double click, and shows the menu without fonts; an XEmbed tray reports a double
+    // click after its first click. Unknown until the bus has answered.
+    std::optional<bool> statusNotifierHost_;
+    bool triggerBeforeAnswer_ = false; // a click came before the bus answered
     std::function<QDialog*(bool firstStart)> makeSettings_;
     std::function<QDialog*()> makeAbout_;
     bool closing_ = false; // the program ends: no window opens any more

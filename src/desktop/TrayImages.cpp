@@ -1,8 +1,9 @@
 #include "desktop/TrayImages.h"
 
+#include "desktop/TrayIconEngine.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <array>
 
 namespace vorlane {
@@ -100,11 +101,7 @@ QImage TrayImage(int index, int size, qreal devicePixelRatio)
 
 QIcon TrayIcon(int index)
 {
-    QIcon icon;
-    // The tray asks for the size it needs in device pixels, high-density screens included.
-    for (const int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addPixmap(QPixmap::fromImage(TrayImage(index, size)));
-    return icon;
+    return QIcon(new TrayIconEngine(index));
 }
 
 const QIcon& TrayIcons::Icon(int index)

@@ -13,12 +13,13 @@ namespace vorlane {
 inline constexpr int kTrayImageCount = 11;
 
 QImage TrayImage(int index, int size, qreal devicePixelRatio = 1.0);
-// A new icon of the picture at every size a tray asks for.
+// A new icon of the picture, drawn at whatever size a tray asks for when it first asks for it.
 QIcon TrayIcon(int index);
 
-// The tray's icons, each drawn when it is first shown and kept: a frame of the waving only
-// selects one, so the waving neither paints nor allocates, and the tray gets the same icon (and
-// its cached pixmaps) every time instead of a new one that piles up behind it.
+// The tray's icons, each made when it is first shown and kept: a frame of the waving only
+// selects one, so the waving neither paints nor allocates once each pose has been drawn at the
+// tray's size, and the tray gets the same icon (and its cached pixmaps) every time instead of a
+// new one that piles up behind it.
 class TrayIcons
 {
 public:

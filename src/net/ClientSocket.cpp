@@ -55,16 +55,37 @@ std::string TlsFailureText(const QList<QSslError>& errors, const QString& fallba
 
 } // namespace
 
-ClientSocket::ClientSocket(QObject* parent) : QObject(parent)
+ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
+
+void ClientSocket::MakeSocket()
 {
-    connect(&socket_, &QAbstractSocket::stateChanged, this, &ClientSocket::OnStateChanged);
-    connect(&socket_, &QAbstractSocket::connected, this, &ClientSocket::OnConnected);
-    connect(&socket_, &QIODevice::readyRead, this, &ClientSocket::OnReadyRead);
-    connect(&socket_, &QAbstractSocket::errorOccurred, this, &ClientSocket::OnError);
-    connect(&socket_, &QAbstractSocket::disconnected, this, &ClientSocket::OnDisconnected);
-    connect(&socket_, &QSslSocket::encrypted, this, &ClientSocket::OnEncrypted);
-    connect(&socket_, &QSslSocket::sslErrors, this, &ClientSocket::OnSslErrors);
-    socket_.setReadBufferSize(kReadBufferSize);
+    const bool tls = security_ != SocketSecurity::None;
+    if (socket_ && (Tls() != nullptr) == tls)
+        return;
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_.release()->deleteLater(); // it may be in the middle of a signal
+    }
+    if (tls) {
+        auto ssl = std::make_unique<QSslSocket>();
+        connect(ssl.get(), &QSslSocket::encrypted, this, &ClientSocket::OnEncrypted);
+        connect(ssl.get(), &QSslSocket::sslErrors, this, &ClientSocket::OnSslErrors);
+        if (!caCertificates_.isEmpty()) {
+            auto configuration = ssl->sslConfiguration();
+            configuration.addCaCertificates(caCertificates_);
+            ssl->setSslConfiguration(configuration);
+        }
+        socket_ = std::move(ssl);
+    } else {
+        socket_ = std::make_unique<QTcpSocket>();
+    }
+    QTcpSocket* socket = socket_.get();
+    connect(socket, &QAbstractSocket::stateChanged, this, &ClientSocket::OnStateChanged);
+    connect(socket, &QAbstractSocket::connected, this, &ClientSocket::OnConnected);
+    connect(socket, &QIODevice::readyRead, this, &ClientSocket::OnReadyRead);
+    connect(socket, &QAbstractSocket::errorOccurred, this, &ClientSocket::OnError);
+    connect(socket, &QAbstractSocket::disconnected, this, &ClientSocket::OnDisconnected);
+    socket->setReadBufferSize(kReadBufferSize);
 }
 
 void ClientSocket::SetHandler(ClientSocketHandler& handler)
@@ -81,9 +102,12 @@ void ClientSocket::SetSecurity(SocketSecurity security)
 
 void ClientSocket::AddCaCertificates(const QList<QSslCertificate>& certificates)
 {
-    auto configuration = socket_.sslConfiguration();
-    configuration.addCaCertificates(certificates);
-    socket_.setSslConfiguration(configuration);
+    caCertificates_ += certificates;
+    if (QSslSocket* tls = Tls()) {
+        auto configuration = tls->sslConfiguration();
+        configuration.addCaCertificates(certificates);
+        tls->setSslConfiguration(configuration);
+    }
 }
 
 void ClientSocket::SetTrustedCertificate(const std::string& sha256)
@@ -94,13 +118,13 @@ void ClientSocket::SetTrustedCertificate(const std::string& sha256)
 
 bool ClientSocket::PeerIsTrusted() const
 {
-    return !trustedSha256_.empty() && !socket_.peerCertificate().isNull() &&
-           CertificateSha256Of(socket_.peerCertificate()) == trustedSha256_;
+    return !trustedSha256_.empty() && Tls() != nullptr && !Tls()->peerCertificate().isNull() &&
+           CertificateSha256Of(Tls()->peerCertificate()) == trustedSha256_;
 }
 
 void ClientSocket::RefuseChangedCertificate()
 {
-    untrusted_ = socket_.peerCertificate();
+    untrusted_ = Tls()->peerCertificate();
     tlsFailure_ = CertificateChangedSentence(trustedSha256_);
     handler_->ClientSocketError(static_cast<int>(kCertUntrustedRoot));
     Close();
@@ -108,13 +132,15 @@ void ClientSocket::RefuseChangedCertificate()
 
 void ClientSocket::StartTls()
 {
-    if (active_)
-        socket_.startClientEncryption();
+    if (active_ && Tls() != nullptr)
+        Tls()->startClientEncryption();
 }
 
 std::string ClientSocket::TlsDescription() const
 {
-    const auto cipher = socket_.sessionCipher();
+    if (Tls() == nullptr)
+        return {};
+    const auto cipher = Tls()->sessionCipher();
     return (cipher.protocolString() + QStringLiteral(", ") + cipher.name()).toStdString();
 }
 
@@ -140,9 +166,9 @@ void ClientSocket::OnSslErrors(const QList<QSslError>& errors)
     // else is not ignored: the handshake fails after this, and its error tells the reasons.
     sslErrors_ = errors;
     if (PeerIsTrusted())
-        socket_.ignoreSslErrors(errors);
+        Tls()->ignoreSslErrors(errors);
     else
-        untrusted_ = socket_.peerCertificate(); // for the choice to trust it
+        untrusted_ = Tls()->peerCertificate(); // for the choice to trust it
 }
 
 bool ClientSocket::Inactive() const
@@ -177,7 +203,7 @@ std::optional<SocketFailure> ClientSocket::Open()
     // A report of this connection must never show the reasons of the one before.
     tlsFailure_ = {};
     sslErrors_.clear();
-    untrusted_ = QSslCertificate();
+    untrusted_.reset();
     if (handler_ == nullptr)
         return SocketFailure{0, "No conversation owns the socket"};
     if (host_.empty() && address_.empty())
@@ -187,15 +213,16 @@ std::optional<SocketFailure> ClientSocket::Open()
                           address.protocol() != QAbstractSocket::IPv4Protocol))
         return SocketFailure{10049, "The requested address is not valid in its context."};
 
+    MakeSocket();
     active_ = true;
     handler_->ClientSocketLookup();
     if (!active_)
         return std::nullopt; // the handler closed it
     const QString target = host_.empty() ? address.toString() : QString::fromStdString(host_);
     if (security_ == SocketSecurity::ImplicitTls)
-        socket_.connectToHostEncrypted(target, static_cast<quint16>(port_));
+        Tls()->connectToHostEncrypted(target, static_cast<quint16>(port_));
     else
-        socket_.connectToHost(target, static_cast<quint16>(port_));
+        socket_->connectToHost(target, static_cast<quint16>(port_));
     return std::nullopt;
 }
 
@@ -204,35 +231,35 @@ void ClientSocket::Close()
     if (!active_)
         return;
     active_ = false;
-    socket_.abort();
+    socket_->abort();
 }
 
 void ClientSocket::SendText(const std::string& text)
 {
     if (active_)
-        socket_.write(text.data(), static_cast<qint64>(text.size()));
+        socket_->write(text.data(), static_cast<qint64>(text.size()));
 }
 
 qint64 ClientSocket::ReceiveLength() const
 {
-    return socket_.bytesAvailable();
+    return socket_ ? socket_->bytesAvailable() : 0;
 }
 
 std::string ClientSocket::ReceiveText()
 {
-    const QByteArray data = socket_.readAll();
+    const QByteArray data = socket_ ? socket_->readAll() : QByteArray();
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 std::string ClientSocket::ReceiveText(qint64 maxBytes)
 {
-    const QByteArray data = socket_.read(maxBytes);
+    const QByteArray data = socket_ ? socket_->read(maxBytes) : QByteArray();
     return std::string(data.constData(), static_cast<std::size_t>(data.size()));
 }
 
 qint64 ClientSocket::ReceiveBuf(char* buffer, qint64 count)
 {
-    return socket_.read(buffer, count);
+    return socket_ ? socket_->read(buffer, count) : 0;
 }
 
 void ClientSocket::OnStateChanged(QAbstractSocket::SocketState state)
@@ -258,13 +285,13 @@ void ClientSocket::OnError(QAbstractSocket::SocketError error)
     // The peer closing the connection is the disconnect notification, not an error.
     if (!active_ || error == QAbstractSocket::RemoteHostClosedError)
         return;
-    int number = ErrorNumber(error, socket_.errorString());
+    int number = ErrorNumber(error, socket_->errorString());
     if (error == QAbstractSocket::SslHandshakeFailedError ||
         error == QAbstractSocket::SslInternalError ||
         error == QAbstractSocket::SslInvalidUserDataError) {
-        tlsFailure_ = TlsFailureText(sslErrors_, socket_.errorString());
+        tlsFailure_ = TlsFailureText(sslErrors_, socket_->errorString());
         number = TlsErrorNumber(sslErrors_);
-        if (!untrusted_.isNull() && !trustedSha256_.empty())
+        if (untrusted_ && !untrusted_->isNull() && !trustedSha256_.empty())
             tlsFailure_ = CertificateChangedSentence(trustedSha256_) + " " + tlsFailure_;
     }
     handler_->ClientSocketError(number);

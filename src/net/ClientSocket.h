@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QSslSocket>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -78,8 +79,8 @@ public:
     // any other fails the handshake, however well it verifies. Empty: the usual verification.
     void SetTrustedCertificate(const std::string& sha256);
     // The server's certificate when the last handshake failed because of it (it could not be
-    // verified, or it is not the trusted one); null otherwise.
-    const QSslCertificate& UntrustedCertificate() const { return untrusted_; }
+    // verified, or it is not the trusted one); nothing otherwise.
+    const std::optional<QSslCertificate>& UntrustedCertificate() const { return untrusted_; }
 
     // Starts connecting and returns; progress comes as notifications. A failure that keeps the
     // connection from even starting (no address, one that is not an address) comes back.
@@ -91,7 +92,7 @@ public:
     // Upgrades the plain connection with a TLS handshake; verification of the certificate chain
     // and host name is never switched off.
     void StartTls();
-    bool Encrypted() const { return socket_.isEncrypted(); }
+    bool Encrypted() const { return Tls() != nullptr && Tls()->isEncrypted(); }
     // "TLSv1.3, TLS_AES_256_GCM_SHA384" once encrypted.
     std::string TlsDescription() const;
     // Why the last handshake failed, in plain words; empty when it did not fail.
@@ -109,6 +110,9 @@ public:
 
 private:
     bool Inactive() const;
+    // A socket of the kind the security needs, kept while the kind stays.
+    void MakeSocket();
+    QSslSocket* Tls() const { return qobject_cast<QSslSocket*>(socket_.get()); }
     void OnStateChanged(QAbstractSocket::SocketState state);
     void OnConnected();
     void OnReadyRead();
@@ -120,12 +124,16 @@ private:
     void RefuseChangedCertificate();
 
     ClientSocketHandler* handler_ = nullptr;
-    QSslSocket socket_;
+    // Made when a connection opens, and a QSslSocket only for one that is to be encrypted: making
+    // one loads the TLS library, a megabyte of memory and milliseconds of the program's start.
+    std::unique_ptr<QTcpSocket> socket_;
+    QList<QSslCertificate> caCertificates_; // trusted besides the system's ones
     SocketSecurity security_ = SocketSecurity::None;
     Text tlsFailure_;
     QList<QSslError> sslErrors_;
     std::string trustedSha256_;
-    QSslCertificate untrusted_;
+    // Not made before there is one: even an empty certificate loads the TLS library.
+    std::optional<QSslCertificate> untrusted_;
     int port_ = 110;
     std::string host_;
     std::string address_;

@@ -1,10 +1,13 @@
-// Prints how long polls with headers of a Dovecot mailbox of 2000 messages take: the first poll
-// (nothing cached) and a repeat poll after one new message arrived, with the header requests
-// and bytes each puts on the wire; next to Python's poplib doing the work naively (every header
-// at every poll, one request at a time). Once on plain loopback and once behind a link that adds
-// 35 ms to every reply. It prints; it asserts nothing. Run as root:
+// Prints how long the first check with headers of a Dovecot mailbox of 1000 messages takes (nothing
+// cached), next to the least a client can wait for the same commands on a server that pipelines
+// (PipelinedPop3Client.h), nine times each in turn; then a repeat check after one new message,
+// and Python's poplib doing the work naively (every header at every check, one request at a
+// time). Each with its header requests (TOP) and the bytes on the wire; once on plain loopback
+// and once behind a link that adds 35 ms to every reply. It prints; it asserts nothing. Run as
+// root:
 //   build/tests/bench/pop3_benchmark
 #include "BenchmarkRun.h"
+#include "PipelinedPop3Client.h"
 #include "servers/DelayingProxy.h"
 #include "servers/Dovecot.h"
 
@@ -14,12 +17,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
 using namespace vorlane;
 
-constexpr int kMessages = 2000;
+constexpr int kMessages = 1000;
+constexpr int kRounds = 9;
 constexpr int kTimeoutSeconds = 60; // the default ConnectionTimeout
 
 struct Row
@@ -82,34 +88,57 @@ double Poplib(int port, const std::string& user, bool headers = true)
     return python.readAllStandardOutput().trimmed().toDouble();
 }
 
-std::vector<Row> Measure(test::Dovecot& server, const std::string& user,
-                         std::chrono::milliseconds delay)
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Measured
+{
+    std::vector<Row> rows;
+    double firstCheck = 0; // medians
+    double limit = 0;
+};
+
+Measured Measure(test::Dovecot& server, const std::string& user, std::chrono::milliseconds delay)
 {
     test::DelayingProxy link(server.Port(), delay);
     Settings settings;
     settings.DisplayHeaders = true;
     settings.ConnectionTimeout = kTimeoutSeconds;
-    test::BenchmarkController bench(settings, {{"Bench", user, "127.0.0.1", 10, "secret"}},
-                                    link.Port());
-    auto& controller = *bench.controller;
-    auto& desktop = bench.desktop;
-    std::vector<Row> rows;
+    Measured measured;
+    std::vector<double> firsts;
+    std::vector<double> limits;
+    std::unique_ptr<test::BenchmarkController> bench;
     const auto timed = [&](const char* poll, int expected, const auto& work) {
         QElapsedTimer clock;
         clock.start();
         work();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         const bool complete =
-            controller.MailMessages().size() == static_cast<std::size_t>(expected) &&
-            desktop.messages.empty();
-        rows.push_back({"vorlane", poll, seconds, complete, link.Take()});
+            bench->controller->MailMessages().size() == static_cast<std::size_t>(expected) &&
+            bench->desktop.messages.empty();
+        measured.rows.push_back({"vorlane", poll, seconds, complete, link.Take()});
+        return seconds;
     };
-    timed("first", kMessages, [&] { controller.FormCreate(); }); // the start polls at once
+    for (int round = 0; round < kRounds; ++round) {
+        // A controller of its own each time: nothing cached (the start checks at once).
+        bench = std::make_unique<test::BenchmarkController>(
+            settings, std::vector<MailboxEntry>{{"Bench", user, "127.0.0.1", 10, "secret"}},
+            link.Port());
+        firsts.push_back(timed("first", kMessages, [&] { bench->controller->FormCreate(); }));
+        const auto limit = test::PipelinedPop3Check::Run(link.Port(), user, "secret");
+        limits.push_back(limit.seconds);
+        measured.rows.push_back({"limit", "first", limit.seconds, limit.complete, link.Take()});
+    }
     server.AddMessage(user, "Newcomer <new@example.org>", "=?UTF-8?Q?Gr=C3=BC=C3=9Fe?=");
-    timed("repeat", kMessages + 1, [&] { controller.ChecknowMenuItemClick(-1); });
+    timed("repeat", kMessages + 1, [&] { bench->controller->ChecknowMenuItemClick(-1); });
     const double poplib = Poplib(link.Port(), user);
-    rows.push_back({"poplib", "every", poplib, poplib > 0, link.Take()});
-    return rows;
+    measured.rows.push_back({"poplib", "every", poplib, poplib > 0, link.Take()});
+    measured.firstCheck = Median(firsts);
+    measured.limit = Median(limits);
+    return measured;
 }
 
 } // namespace
@@ -137,20 +166,27 @@ int main(int argc, char** argv)
         Poplib(server.Port(), link.user, false);
 
     std::printf(
-        "POP3 polls with headers of %d messages (Dovecot), the first with nothing cached and a\n"
-        "repeat after one new message; poplib fetches every header at every poll.\n"
-        "Time-out of a poll: %d s.\n\n",
-        kMessages, kTimeoutSeconds);
+        "POP3 checks with headers of %d messages (Dovecot): the first with nothing cached, next "
+        "to\n"
+        "the pipelined limit for the same commands (%d times each, in turn), a repeat after one\n"
+        "new message; poplib fetches every header at every check. Time-out of a check: %d s.\n\n",
+        kMessages, kRounds, kTimeoutSeconds);
     std::printf("%-17s %-8s %-7s %10s %6s %12s %12s\n", "link", "client", "poll", "time", "TOPs",
                 "bytes out", "bytes in");
     for (const auto& link : links) {
-        for (const auto& row : Measure(server, link.user, link.delay)) {
+        const auto measured = Measure(server, link.user, link.delay);
+        for (const auto& row : measured.rows) {
             std::printf("%-17s %-8s %-7s %8.3f s %6ld %12llu %12llu%s\n", link.name, row.client,
                         row.poll, row.seconds, TopRequests(row.traffic),
                         static_cast<unsigned long long>(row.traffic.toServer),
                         static_cast<unsigned long long>(row.traffic.toClient),
                         row.complete ? "" : "  (did not complete)");
         }
+        std::printf("%-17s first check %.3f s against the limit's %.3f s (medians): %.2fx "
+                    "(target <= %.1fx)\n\n",
+                    link.name, measured.firstCheck, measured.limit,
+                    measured.limit > 0 ? measured.firstCheck / measured.limit : 0,
+                    link.delay.count() == 0 ? 1.2 : 1.5);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST(QtDesktop, AMissingWaveFilePlaysNothing)
     QtDesktop desktop;
     desktop.PlayWaveFile("/no/such/file.wav");
     desktop.PlayWaveFile("");
-    EXPECT_TRUE(desktop.MediaPlayer().source().isEmpty());
+    EXPECT_FALSE(desktop.SoundPlaying());
 }
 
 TEST(TrayImages, ElevenDistinctPicturesAtEverySize)
@@ -187,6 +188,30 @@ TEST(TrayImages, ElevenDistinctPicturesAtEverySize)
     }
     EXPECT_EQ(TrayImage(2, 16, 2.0).size(), QSize(32, 32)) << "drawn for high-density screens";
     EXPECT_FALSE(TrayIcon(0).availableSizes().isEmpty());
+}
+
+// A tray asks for one size (XEmbed) or is sent those up to 64 pixels (StatusNotifierItem): an icon
+// draws a size when it is first asked for, exactly at that size, and then keeps it.
+TEST(TrayImages, AnIconDrawsEachSizeWhenFirstAskedForAndKeepsIt)
+{
+    const QIcon icon = TrayIcon(3);
+    const QList<QSize> offered = icon.availableSizes();
+    EXPECT_EQ(offered.size(), 6);
+    for (const QSize& size : offered)
+        EXPECT_LE(size.width(), 64) << "larger ones no tray is sent";
+    const QPixmap first = icon.pixmap(24);
+    EXPECT_EQ(first.toImage(), TrayImage(3, 24).convertToFormat(first.toImage().format()));
+    EXPECT_EQ(icon.pixmap(24).cacheKey(), first.cacheKey()) << "drawn once, then kept";
+    for (int size = 8; size <= 40; ++size)
+        ASSERT_EQ(icon.pixmap(size).size(), QSize(size, size)) << "any size, drawn exactly";
+
+    // A tray of 30 pixels paints it at its own size, not scaled from another.
+    QImage painted(30, 30, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    QPainter painter(&painted);
+    icon.paint(&painter, QRect(0, 0, 30, 30));
+    painter.end();
+    EXPECT_EQ(painted, TrayImage(3, 30));
 }
 
 // A tray holds on to every icon it was given (pixmaps cached per icon, on the X server or over

@@ -2,8 +2,7 @@
 #include "desktop/QtDesktop.h"
 #include "support/TempDir.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QProcess>
 #include <QTest>
 #include <cmath>
 #include <csignal>
@@ -75,6 +74,15 @@ int Peak(const std::string& raw)
     return peak;
 }
 
+// The sound server's default sink, as its own client tells it.
+std::string DefaultSink()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"get-default-sink"});
+    pactl.waitForFinished(5000);
+    return pactl.readAllStandardOutput().trimmed().toStdString();
+}
+
 TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
 {
     if (::access("/usr/bin/pulseaudio", X_OK) != 0 || ::access("/usr/bin/parec", X_OK) != 0)
@@ -95,22 +103,21 @@ TEST(Sound, PlayWaveFileIsHeardOnTheSinkAndReleasesTheDevice)
     const pid_t recorder = Spawn({"parec", "--device=vorlane_test.monitor", "--raw",
                                   "--format=s16le", "--channels=1", "--rate=8000"},
                                  recording);
-    QTest::qWait(500);
+    // The sink's monitor passes on what plays only about a second after the recorder connects.
+    QTest::qWait(2000);
 
     const auto tone = dir / "tone.wav";
     WriteTone(tone);
     QtDesktop desktop;
-    // The sound system reports its devices a moment after it is first asked.
-    for (int i = 0; i < 100 && !QMediaDevices::defaultAudioOutput().id().contains("vorlane_test");
-         ++i)
+    std::string sink;
+    for (int i = 0; i < 100 && (sink = DefaultSink()) != "vorlane_test"; ++i)
         QTest::qWait(50);
-    ASSERT_TRUE(QMediaDevices::defaultAudioOutput().id().contains("vorlane_test"))
-        << QMediaDevices::defaultAudioOutput().id().toStdString();
+    ASSERT_EQ(sink, "vorlane_test") << "the null sink is not the default one";
     desktop.PlayWaveFile(tone.string()); // returns at once: the sound plays meanwhile
-    for (int i = 0; i < 100 && !desktop.MediaPlayer().source().isEmpty(); ++i)
+    EXPECT_TRUE(desktop.SoundPlaying());
+    for (int i = 0; i < 100 && desktop.SoundPlaying(); ++i)
         QTest::qWait(50);
-    EXPECT_TRUE(desktop.MediaPlayer().source().isEmpty())
-        << "the device is released when the sound ends";
+    EXPECT_FALSE(desktop.SoundPlaying()) << "the device is released when the sound ends";
     // What the sink still holds reaches the recording a moment later.
     int peak = 0;
     for (int i = 0; i < 100 && peak <= 2000; ++i) {

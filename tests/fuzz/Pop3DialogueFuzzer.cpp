@@ -6,7 +6,7 @@
 // - one header record per TOP request or cached header, each message asked for at most once and
 //   in the server's order, never more than the limit, no line buffered beyond it;
 // - header requests wait one at a time unless PIPELINING was announced, and never more than the
-//   window at once;
+//   window's bytes at once; with it, STAT and UIDL may go with the password, never before it;
 // - signing in with an access token, neither USER nor PASS goes out, AUTH only with a mechanism
 //   CAPA named and in a command of at most 255 octets, the token never in the log, and a refused
 //   token only ends the sign-in step.
@@ -31,23 +31,39 @@ struct Transport : vorlane::Pop3Transport
 {
     explicit Transport(bool stls) : stls(stls) {}
 
+    // One write may hold several commands, each ended by CR LF.
     void Send(const std::string& text) override
     {
-        if (stls && !encrypted &&
-            (text.starts_with("USER") || text.starts_with("PASS") || text.starts_with("AUTH")))
-            loginInPlainText = true;
-        if (text.starts_with("USER") || text.starts_with("PASS"))
-            ++passwordCommands;
-        if (text.starts_with("AUTH "))
-            Require(text.size() <= Pop3Dialogue::kMaxAuthCommandLength, "AUTH within 255 octets");
+        Require(text.ends_with("\r\n"), "whole commands in every write");
         sent += text;
-        if (text.starts_with("TOP ")) {
-            const long number = std::stol(text.substr(4));
+        for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+             start = end + 2)
+            Command(text.substr(start, end - start));
+    }
+    void Command(const std::string& command)
+    {
+        if (stls && !encrypted &&
+            (command.starts_with("USER") || command.starts_with("PASS") ||
+             command.starts_with("AUTH")))
+            loginInPlainText = true;
+        if (command.starts_with("USER") || command.starts_with("PASS"))
+            ++passwordCommands;
+        if (command.starts_with("AUTH "))
+            Require(command.size() + 2 <= Pop3Dialogue::kMaxAuthCommandLength,
+                    "AUTH within 255 octets");
+        // The login: a password, or the sign-in with a token.
+        if (command.starts_with("PASS") || command.starts_with("AUTH"))
+            passwordSent = true;
+        if (command.starts_with("STAT") || command.starts_with("UIDL") ||
+            command.starts_with("TOP "))
+            Require(passwordSent, "nothing of the mailbox asked before the password");
+        if (command.starts_with("TOP ")) {
+            const long number = std::stol(command.substr(4));
             Require(number > lastTop, "each message asked for once, in the server's order");
             lastTop = number;
             ++topRequests;
         }
-        if (text.starts_with("CAPA") || text.starts_with("UIDL"))
+        if (command.starts_with("CAPA") || command.starts_with("UIDL"))
             ++extensionCommands;
     }
     void Close() override { ++closes; }
@@ -63,6 +79,7 @@ struct Transport : vorlane::Pop3Transport
     bool handshakeRequested = false;
     bool encrypted = false;
     bool loginInPlainText = false;
+    bool passwordSent = false;
 };
 
 struct Outcome
@@ -122,8 +139,9 @@ Outcome Play(const std::vector<std::string_view>& reads, const Options& options)
             dialogue.TlsEstablished();
         }
         Require(dialogue.ReceiveBuffer.size() <= Pop3Dialogue::kMaxLineLength, "bounded buffer");
-        Require(dialogue.HeaderRequestsInFlight() <=
-                    (dialogue.Capabilities.Pipelining ? Pop3Dialogue::kPipelineWindow : 1),
+        Require(dialogue.Capabilities.Pipelining
+                    ? dialogue.HeaderRequestBytesInFlight() <= Pop3Dialogue::kPipelineWindowBytes
+                    : dialogue.HeaderRequestsInFlight() <= 1,
                 "header requests within the window");
     }
     Require(!transport.loginInPlainText, "no login before TLS");

@@ -49,6 +49,8 @@ void Pop3Dialogue::Start(const std::string& user, const std::string& password, b
     ReceiveBuffer.clear();
     lfMayFollow_ = false;
     replyAnswered_ = false;
+    statSentAhead_ = false;
+    uidlSentAhead_ = false;
     displayHeaders_ = displayHeaders;
     messages_ = &messages;
     extensions_ = extensions;
@@ -140,12 +142,15 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         transport_.StartTls();
         break;
     case Pop3Step::UserSent:
-        Send("PASS ********", "PASS " + MailPassword + "\r\n");
-        MailState = Pop3Step::PasswordSent;
+        SendPassword();
         break;
     case Pop3Step::PasswordSent:
     case Pop3Step::AuthSent:
-        Send("STAT", "STAT\r\n");
+        if (!statSentAhead_) {
+            std::string write;
+            AddStat(write);
+            transport_.Send(write);
+        }
         MailState = Pop3Step::StatSent;
         break;
     case Pop3Step::StatSent:
@@ -221,6 +226,27 @@ bool Pop3Dialogue::TokenRefusal(const std::string& line) const
     // (RFC 3206) would refuse it all the same.
     return MailState == Pop3Step::AuthSent && token_.Active() && !MailBusy &&
            !Contains(line, "[SYS/");
+}
+
+void Pop3Dialogue::SendPassword()
+{
+    std::string write;
+    Add(write, "PASS ********", "PASS " + MailPassword);
+    // Where the server takes commands without waiting, the count (and the listing) go with the
+    // password: a refused password fails the poll before their answers matter.
+    statSentAhead_ = Capabilities.Pipelining;
+    if (statSentAhead_)
+        AddStat(write);
+    transport_.Send(write);
+    MailState = Pop3Step::PasswordSent;
+}
+
+void Pop3Dialogue::AddStat(std::string& write)
+{
+    Add(write, "STAT", "STAT");
+    uidlSentAhead_ = Capabilities.Pipelining && extensions_.askCapabilities && Capabilities.Uidl;
+    if (uidlSentAhead_)
+        Add(write, "UIDL", "UIDL");
 }
 
 void Pop3Dialogue::ConnectionClosed()
@@ -309,12 +335,13 @@ void Pop3Dialogue::HandleStatReply(const std::string& line)
     StatSize = *size;
     if (!extensions_.askCapabilities || !Capabilities.Uidl) {
         RequestHeadersOrQuit();
-    } else if (StatCount == 0) {
+    } else if (StatCount == 0 && !uidlSentAhead_) {
         UniqueIds.emplace(); // nothing waits, so nothing to list
         RequestHeadersOrQuit();
     } else {
         listing_.Begin(FirstHeaderMessage(), StatCount);
-        Send("UIDL", "UIDL\r\n");
+        if (!uidlSentAhead_)
+            Send("UIDL", "UIDL\r\n");
         MailState = Pop3Step::UidlSent;
         replyAnswered_ = false;
     }
@@ -334,17 +361,22 @@ void Pop3Dialogue::RequestHeadersOrQuit()
     }
     MailState = Pop3Step::ReceivingHeaders;
     replyAnswered_ = false;
-    requests_.Begin(FirstHeaderMessage(), StatCount, Capabilities.Pipelining ? kPipelineWindow : 1,
+    requests_.Begin(FirstHeaderMessage(), StatCount,
+                    Capabilities.Pipelining ? kPipelineWindowBytes : 0,
                     UniqueIds.value_or(std::vector<std::string>{}), extensions_.cache, *messages_);
     SendHeaderRequests();
 }
 
 void Pop3Dialogue::SendHeaderRequests()
 {
+    // All the window allows, in one write.
+    std::string write;
     for (const int number : requests_.Next()) {
-        const auto request = "TOP " + std::to_string(number) + " 0";
-        Send(request, request + "\r\n");
+        const auto request = Pop3HeaderRequests::Request(number);
+        Add(write, request, request);
     }
+    if (!write.empty())
+        transport_.Send(write);
     TopIndex = requests_.CurrentNumber();
     if (requests_.Finished())
         Quit(); // every header was known already, or the last reply has come
@@ -360,6 +392,12 @@ void Pop3Dialogue::Send(const std::string& logged, const std::string& command)
 {
     log_("POP3 OUT: " + logged);
     transport_.Send(command);
+}
+
+void Pop3Dialogue::Add(std::string& write, const std::string& logged, const std::string& command)
+{
+    log_("POP3 OUT: " + logged);
+    write += command + "\r\n";
 }
 
 void Pop3Dialogue::Begin(const PollRequest& request, MailMessageList& messages)

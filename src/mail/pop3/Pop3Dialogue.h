@@ -28,9 +28,9 @@ class HeaderCache;
 struct Pop3Extensions
 {
     // Asks CAPA once the connection is ready for the login. With UIDL the unique ids of the
-    // waiting messages are listed after STAT; with PIPELINING the header requests go out
-    // without waiting for each reply. Without this, or when the server refuses CAPA, the
-    // dialogue is the one POP3 always had.
+    // waiting messages are listed after STAT; with PIPELINING, STAT (and UIDL) go out with the
+    // password, and the header requests of the poll in one write. Without this, or when the
+    // server refuses CAPA, the dialogue is the one POP3 always had.
     bool askCapabilities = false;
     // Headers known from earlier polls, by unique id: with UIDL, those are not fetched again.
     const HeaderCache* cache = nullptr;
@@ -54,8 +54,11 @@ public:
     // subject keeps at most this many bytes: what a server sends cannot exhaust the memory.
     static constexpr int kMaxHeaderRecords = 5000;
     static constexpr std::size_t kMaxHeaderValueLength = Pop3HeaderRequests::kMaxValueLength;
-    // With PIPELINING, at most this many header requests wait for their replies at a time.
-    static constexpr std::size_t kPipelineWindow = 64;
+    // With PIPELINING, the header requests waiting for their replies keep within this many
+    // bytes: the requests of the largest poll (kMaxHeaderRecords of them) go out at once. Those
+    // writes never block and the replies are read while they go, so neither side can stall the
+    // other (RFC 2449, section 6.6); the bound only keeps what waits unanswered in proportion.
+    static constexpr std::size_t kPipelineWindowBytes = 64 * 1024;
     // The longest command line POP3 allows, line end included (RFC 2449, RFC 5034).
     static constexpr std::size_t kMaxAuthCommandLength = 255;
 
@@ -115,8 +118,9 @@ public:
     // without a listing.
     std::optional<std::vector<std::string>> UniqueIds;
 
-    // Header requests sent and not yet answered.
+    // Header requests sent and not yet answered, and their bytes.
     std::size_t HeaderRequestsInFlight() const { return requests_.InFlight(); }
+    std::size_t HeaderRequestBytesInFlight() const { return requests_.InFlightBytes(); }
     // The header records before this position are whole (the rest wait for their replies).
     std::size_t CompleteHeaderRecords() const { return requests_.CompleteRecords(); }
     // The unique id of each header record, in the records' order (empty for none).
@@ -132,6 +136,11 @@ private:
     };
 
     void Send(const std::string& logged, const std::string& command);
+    // Adds the command to the write being put together, logged as given.
+    void Add(std::string& write, const std::string& logged, const std::string& command);
+    void SendPassword();
+    // STAT, and UIDL with it where the server pipelines and lists unique ids.
+    void AddStat(std::string& write);
     ListLine Classify(const std::string& line, bool positive);
     void SendLogin();
     void AuthenticateWithToken();
@@ -159,6 +168,9 @@ private:
     // The current reply of several lines was answered positively: from now on lines are its
     // body and a full stop ends them. Before that, a full stop is no end of anything.
     bool replyAnswered_ = false;
+    // STAT (and UIDL, when listed here) went out before the answer they wait for.
+    bool statSentAhead_ = false;
+    bool uidlSentAhead_ = false;
     MailMessageList* messages_ = nullptr;
     Pop3Extensions extensions_;
     UniqueIdListing listing_;

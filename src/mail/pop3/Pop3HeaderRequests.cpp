@@ -4,7 +4,12 @@
 
 namespace vorlane {
 
-void Pop3HeaderRequests::Begin(int first, int last, std::size_t window,
+std::string Pop3HeaderRequests::Request(int number)
+{
+    return "TOP " + std::to_string(number) + " 0";
+}
+
+void Pop3HeaderRequests::Begin(int first, int last, std::size_t windowBytes,
                                std::vector<std::string> ids, const HeaderCache* cache,
                                MailMessageList& records)
 {
@@ -12,7 +17,8 @@ void Pop3HeaderRequests::Begin(int first, int last, std::size_t window,
     last_ = last;
     next_ = first;
     currentNumber_ = 0;
-    window_ = window == 0 ? 1 : window;
+    windowBytes_ = windowBytes;
+    inFlightBytes_ = 0;
     ids_ = std::move(ids);
     recordIds_.clear();
     cache_ = cache;
@@ -31,8 +37,12 @@ const std::string& Pop3HeaderRequests::IdOf(int number) const
 std::vector<int> Pop3HeaderRequests::Next()
 {
     std::vector<int> requests;
-    while (inFlight_.size() < window_ && next_ <= last_) {
-        const int number = next_++;
+    while (next_ <= last_) {
+        const int number = static_cast<int>(next_);
+        const std::size_t bytes = Request(number).size() + 2; // CR LF
+        if (!inFlight_.empty() && inFlightBytes_ + bytes > windowBytes_)
+            break;
+        ++next_;
         const auto& id = IdOf(number);
         const TMailMessage* cached = cache_ != nullptr && !id.empty() ? cache_->Find(id) : nullptr;
         records_->emplace_back(std::to_string(number),
@@ -40,7 +50,8 @@ std::vector<int> Pop3HeaderRequests::Next()
         recordIds_.push_back(id);
         if (cached != nullptr)
             continue;
-        inFlight_.push_back({records_->size() - 1, number});
+        inFlight_.push_back({records_->size() - 1, number, bytes});
+        inFlightBytes_ += bytes;
         requests.push_back(number);
         if (inFlight_.size() == 1)
             currentNumber_ = number;
@@ -60,6 +71,7 @@ void Pop3HeaderRequests::ReplyEnded()
     reader_.Reset();
     if (inFlight_.empty())
         return;
+    inFlightBytes_ -= inFlight_.front().bytes;
     inFlight_.pop_front();
     if (!inFlight_.empty())
         currentNumber_ = inFlight_.front().number;

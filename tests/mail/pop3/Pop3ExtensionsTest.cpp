@@ -141,9 +141,11 @@ TEST(Pop3Extensions, PipelinedRequestsStayWithinTheWindowAndRepliesFillTheirReco
     Dialogue d;
     d.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK " + std::to_string(kCount) +
               " 99999\r\n" + UidlReply(kCount));
-    EXPECT_EQ(d.TopRequests(), static_cast<int>(Pop3Dialogue::kPipelineWindow));
+    EXPECT_EQ(d.TopRequests(), kCount) << "the requests of the poll fit the window at once";
+    EXPECT_EQ(d.transport.writes.back().find("TOP 1 0\r\n"), 0u) << "in one write";
+    EXPECT_TRUE(d.transport.writes.back().ends_with("TOP 200 0\r\n"));
     for (int n = 1; n <= kCount; ++n) {
-        ASSERT_LE(d.dialogue.HeaderRequestsInFlight(), Pop3Dialogue::kPipelineWindow);
+        ASSERT_LE(d.dialogue.HeaderRequestBytesInFlight(), Pop3Dialogue::kPipelineWindowBytes);
         ASSERT_EQ(d.dialogue.CompleteHeaderRecords(), static_cast<std::size_t>(n - 1));
         ASSERT_EQ(d.dialogue.TopIndex, n) << "the reply awaited first";
         // Each reply cut in two, so that the record being filled changes between reads.
@@ -157,6 +159,49 @@ TEST(Pop3Extensions, PipelinedRequestsStayWithinTheWindowAndRepliesFillTheirReco
     for (int n = 1; n <= kCount; ++n)
         ASSERT_EQ(d.messages[static_cast<std::size_t>(n - 1)].second.Subject,
                   "Subject " + std::to_string(n));
+}
+
+TEST(Pop3Extensions, WithPipeliningTheCountAndTheListingGoWithThePassword)
+{
+    Dialogue d(true, true);
+    d.Receive(kLogin + kCapabilities + "+OK\r\n");
+    EXPECT_EQ(d.transport.writes, (std::vector<std::string>{"CAPA\r\n", "USER joe\r\n",
+                                                            "PASS s3cret\r\nSTAT\r\nUIDL\r\n"}));
+    d.Receive("+OK Logged in.\r\n+OK 2 20\r\n" + UidlReply(2));
+    EXPECT_EQ(d.transport.writes.back(), "TOP 1 0\r\nTOP 2 0\r\n");
+    d.Receive(TopReply(1) + TopReply(2) + "+OK\r\n");
+    EXPECT_EQ(d.dialogue.MailState, Pop3Step::Finished);
+    EXPECT_EQ(d.messages.size(), 2u);
+
+    // A refused password fails the poll where it stands; the answers of the rest change nothing.
+    Dialogue refused(true, true);
+    refused.Receive(kLogin + kCapabilities +
+                    "+OK\r\n-ERR [AUTH] Authentication failed.\r\n"
+                    "-ERR not logged in\r\n-ERR not logged in\r\n");
+    EXPECT_TRUE(refused.dialogue.MailFailed);
+    EXPECT_EQ(refused.dialogue.MailState, Pop3Step::PasswordSent);
+    EXPECT_EQ(refused.dialogue.NegativeReply, "-ERR [AUTH] Authentication failed.");
+    EXPECT_TRUE(refused.transport.sent.ends_with("STAT\r\nUIDL\r\n")) << "and nothing after it";
+}
+
+// The window is counted in bytes: message numbers of ten digits make longer requests, and the
+// first write holds as many of them as it fits; each reply makes room for the next.
+TEST(Pop3Extensions, TheWindowOfRequestsIsCountedInBytes)
+{
+    Dialogue d;
+    d.Receive(kLogin + "+OK\r\nPIPELINING\r\n.\r\n+OK\r\n+OK\r\n+OK 2147483647 1\r\n");
+    const std::size_t request = std::string("TOP 2147478648 0\r\n").size();
+    const std::size_t first = Pop3Dialogue::kPipelineWindowBytes / request;
+    EXPECT_EQ(d.transport.writes.back().size(), first * request) << "one write, as full as fits";
+    EXPECT_EQ(d.dialogue.HeaderRequestsInFlight(), first);
+    d.Receive(TopReply(1));
+    EXPECT_EQ(d.transport.writes.back(), "TOP " + std::to_string(2147478648 + first) + " 0\r\n");
+    for (int n = 1; n < Pop3Dialogue::kMaxHeaderRecords; ++n) {
+        ASSERT_LE(d.dialogue.HeaderRequestBytesInFlight(), Pop3Dialogue::kPipelineWindowBytes);
+        d.Receive(TopReply(n));
+    }
+    EXPECT_EQ(d.TopRequests(), Pop3Dialogue::kMaxHeaderRecords);
+    EXPECT_TRUE(d.transport.sent.ends_with("TOP 2147483647 0\r\nQUIT\r\n"));
 }
 
 TEST(Pop3Extensions, WithoutPipeliningEachRequestWaitsForTheReplyBeforeIt)
@@ -212,10 +257,17 @@ TEST(Pop3Extensions, WithoutHeadersTheListingAloneIsAsked)
     EXPECT_TRUE(d.messages.empty());
     EXPECT_EQ(d.dialogue.MailState, Pop3Step::Finished);
 
+    // A server that takes one command at a time is asked for no listing of an empty mailbox;
+    // one that pipelines got UIDL with STAT already, and its empty listing ends the poll.
     Dialogue empty(false);
-    empty.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK 0 0\r\n");
+    empty.Receive(kLogin + "+OK\r\nUIDL\r\n.\r\n+OK\r\n+OK\r\n+OK 0 0\r\n");
     EXPECT_TRUE(empty.transport.sent.ends_with("STAT\r\nQUIT\r\n")) << "nothing to list";
     EXPECT_EQ(empty.dialogue.UniqueIds, std::vector<std::string>{});
+    Dialogue pipelined(false);
+    pipelined.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK 0 0\r\n+OK\r\n.\r\n+OK\r\n");
+    EXPECT_TRUE(pipelined.transport.sent.ends_with("STAT\r\nUIDL\r\nQUIT\r\n"));
+    EXPECT_EQ(pipelined.dialogue.UniqueIds, std::vector<std::string>{});
+    EXPECT_EQ(pipelined.dialogue.MailState, Pop3Step::Finished);
 }
 
 TEST(Pop3Extensions, TheListingCoversOnlyTheMessagesWhoseHeadersMayBeFetched)
