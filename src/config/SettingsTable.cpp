@@ -195,4 +195,12 @@ void WriteSettingsValues(RegistryKey& key, const Settings& settings)
     }
 }
 
+RegistryKey FirstStartValues()
+{
+    RegistryKey key;
+    for (const auto member : {&Settings::AnnounceUnseenOnly, &Settings::DesktopNotification})
+        key.SetValue(std::string(SettingOf(member).name), BooleanValue(true));
+    return key;
+}
+
 } // namespace vorlane

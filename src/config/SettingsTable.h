@@ -105,4 +105,9 @@ private:
 // Writes every value of the table from the settings, in the dialog's order.
 void WriteSettingsValues(RegistryKey& key, const Settings& settings);
 
+// What the settings dialog of a first start (no settings file yet) shows besides the defaults:
+// new mail is what no earlier check listed, and it comes as a desktop notification too. A file
+// that exists, the Windows program's too, keeps what it says.
+RegistryKey FirstStartValues();
+
 } // namespace vorlane

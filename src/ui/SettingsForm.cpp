@@ -115,8 +115,11 @@ void TSettingsForm::ReadSettings()
         return;
     }
     const RegistryKey* key = root.OpenKey(kSettingsKey);
-    if (key == nullptr)
+    if (key == nullptr) {
+        if (services_.firstStart)
+            ui_.ShowSettings(StoredSettings(FirstStartValues(), {}));
         return;
+    }
     // Every value on its own: one of the wrong kind is told, and its control keeps its default
     // so that OK stores a sound value over it. Nothing else is lost by it.
     std::vector<std::string> problems;

@@ -8,7 +8,8 @@ TEST_F(SettingsFormTest, OpensWithItsInitialStateWithoutASettingsKey)
 {
     auto form = Open(std::vector<std::string>{});
     EXPECT_EQ(form->windowTitle(), "Vorlane: Settings");
-    EXPECT_EQ(form->size(), QSize(385, 359)) << "the design size, a row taller for the notification";
+    EXPECT_EQ(form->size(), QSize(385, 359))
+        << "the design size, a row taller for the notification";
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->font().family(), QApplication::font().family()) << "the desktop's font";
     EXPECT_TRUE(form->ReadSettingsError().empty());
@@ -103,6 +104,19 @@ TEST_F(SettingsFormTest, AtTheFirstStartALineAboveThePagesSaysWhatToDoFirst)
     EXPECT_EQ(form.width(), 385);
     EXPECT_GT(form.height(), 359 + line->fontMetrics().height() - 1);
     EXPECT_EQ(form.PageControl()->size(), usual->PageControl()->size());
+
+    // A first start announces only what no earlier check listed, as a notification too; the
+    // file that OK writes says so. Without a first start both stay off until chosen.
+    EXPECT_FALSE(usual->UnseenOnlyCheckBox()->isChecked());
+    EXPECT_FALSE(usual->DesktopNotificationCheckBox()->isChecked());
+    EXPECT_TRUE(form.UnseenOnlyCheckBox()->isChecked());
+    EXPECT_TRUE(form.DesktopNotificationCheckBox()->isChecked());
+    form.OKGradBtnClick();
+    const auto key = Stored();
+    for (const char* name : {"AnnounceUnseenOnly", "DesktopNotification"}) {
+        ASSERT_NE(key.FindValue(name), nullptr) << name;
+        EXPECT_EQ(ReadInteger(*key.FindValue(name), name), 1) << name;
+    }
 }
 
 TEST_F(SettingsFormTest, OkWritesEveryValueAndTheRowsAndLeavesOtherValuesAlone)
