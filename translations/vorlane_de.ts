@@ -1372,6 +1372,22 @@ Wenn Sie OK drücken, wird die beschädigte Datei unter einem anderen Namen dane
         <source>The time synchronization function can not function if no timeserver is entered. Please choose a timeserver.</source>
         <translation>Ohne Zeitserver kann die Uhrzeit nicht abgeglichen werden. Bitte wählen Sie einen Zeitserver.</translation>
     </message>
+    <message>
+        <source>Senders and subjects</source>
+        <translation>Absender und Betreff</translation>
+    </message>
+    <message>
+        <source>Senders only</source>
+        <translation>Nur Absender</translation>
+    </message>
+    <message>
+        <source>Only the count</source>
+        <translation>Nur die Anzahl</translation>
+    </message>
+    <message>
+        <source>What a notification shows of new mail, for a screen others see</source>
+        <translation>Was eine Benachrichtigung von neuen E-Mails zeigt, für einen Bildschirm, den andere sehen</translation>
+    </message>
 </context>
 <context>
     <name>vorlane::TrayStatus</name>

@@ -131,7 +131,8 @@ void MailPass::End(const std::vector<TMailServer>& entries)
     services_.tray.SetTotalMailSize(totalSize);
     services_.tray.UpdateTrayStatus(count);
     if (!newMail_.empty())
-        services_.desktop.ShowNewMailNotification(std::exchange(newMail_, {}));
+        services_.desktop.ShowNewMailNotification(
+            std::exchange(newMail_, {}), static_cast<NoticeDetail>(settings_.NotificationDetail));
 }
 
 } // namespace vorlane

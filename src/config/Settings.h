@@ -27,6 +27,7 @@ struct Settings
     int ConnectionTimeout = 0;        // seconds
     std::string RasConnection;        // "|"-separated connection names, each preceded by "|"
     bool DesktopNotification = false; // new mail also as a desktop notification
+    int NotificationDetail = 0;       // 0 senders and subjects, 1 senders only, 2 the count only
 
     bool operator==(const Settings&) const = default;
 };

@@ -15,6 +15,12 @@ int ConnectionTimeoutInRange(int seconds)
     return seconds < 1 || seconds > 600 ? 60 : seconds;
 }
 
+// A detail this version does not know shows everything, as before the setting existed.
+int NotificationDetailInRange(int detail)
+{
+    return detail < 0 || detail > 2 ? 0 : detail;
+}
+
 } // namespace
 
 const std::vector<SettingEntry>& SettingsTable()
@@ -46,6 +52,9 @@ const std::vector<SettingEntry>& SettingsTable()
         {"RasConnection", K::String, &Settings::RasConnection, std::string_view(), nullptr, 18,
          "RASConnection"},
         {"DesktopNotification", K::Boolean, &Settings::DesktopNotification, false, nullptr, 19},
+        // What a notification shows of the new mail (NoticeDetail).
+        {"NotificationDetail", K::Integer, &Settings::NotificationDetail, 0,
+         NotificationDetailInRange, 20},
     };
     return table;
 }

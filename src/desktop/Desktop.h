@@ -50,7 +50,8 @@ public:
     virtual void ShowNewMailMessage(const std::string& text, const MailMessageList* headers,
                                     bool autoHide, int autoHideSeconds) = 0;
     // New mail of one pass as a desktop notification, replacing the pass before's.
-    virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) = 0;
+    virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
+                                         NoticeDetail detail) = 0;
     // The settings dialog, shown without waiting for it: closed gets whether the user closed it
     // with OK. The tray and its menu are served while it is open. At the very first start it
     // says what to do first.

@@ -347,14 +347,16 @@ void QtDesktop::ShowNewMailMessage(const std::string& text, const MailMessageLis
     form.hide();
 }
 
-void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries)
+void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
+                                        NoticeDetail detail)
 {
     if (!notifier_)
         notifier_ = std::make_unique<DesktopNotifier>([this](NotificationAction action) {
             if (handler_ != nullptr)
                 handler_->NotificationActionInvoked(action);
         });
-    notifier_->Notify(ComposeNewMailNotice(entries, DisplayHeaderText, TranslateCatalogueText));
+    notifier_->Notify(
+        ComposeNewMailNotice(entries, detail, DisplayHeaderText, TranslateCatalogueText));
 }
 
 void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)

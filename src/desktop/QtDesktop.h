@@ -45,7 +45,8 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
                             int autoHideSeconds) override;
-    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) override;
+    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
+                                 NoticeDetail detail) override;
     void OpenSettings(bool firstStart, std::function<void(bool accepted)> closed) override;
     void RaiseOpenWindow() override;
     void OpenAbout(std::function<void()> closed) override;

@@ -5,6 +5,7 @@
 namespace vorlane {
 
 NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
+                                   NoticeDetail detail,
                                    const std::function<std::string(std::string_view)>& display,
                                    const Text::Translate& translate)
 {
@@ -19,7 +20,7 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
                              : Tr("NewMail", "%1 new mail messages have arrived").Arg(total))
             .Render(translate);
     for (const auto& entry : entries) {
-        if (entry.headers.empty()) {
+        if (entry.headers.empty() || detail == NoticeDetail::CountOnly) {
             if (notice.lines.size() < NewMailNotice::kMaxLines)
                 notice.lines.push_back((entry.messageCount == 1 ? Tr("NewMail", "%1: %2 message")
                                                                 : Tr("NewMail", "%1: %2 messages"))
@@ -32,11 +33,14 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
              header != entry.headers.rend() && notice.lines.size() < NewMailNotice::kMaxLines;
              ++header) {
             const auto& [from, subject] = header->second;
-            notice.lines.push_back(
-                Tr("NewMail", "%1: %2")
-                    .Arg(from.empty() ? Tr("NewMail", "(no sender)") : Text(display(from)))
-                    .Arg(subject.empty() ? Tr("NewMail", "(no subject)") : Text(display(subject)))
-                    .Render(translate));
+            const Text sender = from.empty() ? Tr("NewMail", "(no sender)") : Text(display(from));
+            notice.lines.push_back((detail == NoticeDetail::SendersOnly
+                                        ? sender
+                                        : Tr("NewMail", "%1: %2")
+                                              .Arg(sender)
+                                              .Arg(subject.empty() ? Tr("NewMail", "(no subject)")
+                                                                   : Text(display(subject))))
+                                       .Render(translate));
         }
     }
     return notice;

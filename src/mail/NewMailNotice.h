@@ -18,6 +18,15 @@ struct EntryWithNewMail
     MailMessageList headers; // empty without "Display mail headers"
 };
 
+// How much of the new mail a notification shows, for a screen that others see too (the
+// NotificationDetail setting): senders and subjects, the senders only, or only the counts.
+enum class NoticeDetail
+{
+    SendersAndSubjects = 0,
+    SendersOnly = 1,
+    CountOnly = 2,
+};
+
 // What a desktop notification says about one pass: the count in the summary, worded as the
 // message window words it, and at most five lines: senders and subjects (the newest first), or
 // the entries and their counts where no headers were fetched.
@@ -32,6 +41,7 @@ struct NewMailNotice
 // notice's own words into the user's language (none: English).
 NewMailNotice ComposeNewMailNotice(
     const std::vector<EntryWithNewMail>& entries,
+    NoticeDetail detail = NoticeDetail::SendersAndSubjects,
     const std::function<std::string(std::string_view)>& display =
         [](std::string_view raw) { return std::string(raw); },
     const Text::Translate& translate = {});

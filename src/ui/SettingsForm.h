@@ -121,6 +121,7 @@ public:
     QCheckBox* HeadersCheckbox() const { return ui_.headersCheckbox; }
     QCheckBox* UnseenOnlyCheckBox() const { return ui_.unseenOnlyCheckBox; }
     QCheckBox* DesktopNotificationCheckBox() const { return ui_.desktopNotificationCheckBox; }
+    QComboBox* NotificationDetailComboBox() const { return ui_.notificationDetailComboBox; }
     QLabel* LogFileLabel() const { return ui_.logFileLabel; }
     QCheckBox* PlaySoundCheckBox() const { return ui_.playSoundCheckBox; }
     QLineEdit* SoundEdit() const { return ui_.soundEdit; }

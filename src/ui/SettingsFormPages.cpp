@@ -179,6 +179,18 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     ui.desktopNotificationCheckBox =
         MakeCheckBox(page, TSettingsForm::tr("Desktop &notification"),
                      TSettingsForm::tr("Tell of new mail also in a notification of the desktop"));
+    // What a notification shows, for a screen that others see too; it matters only with one.
+    ui.notificationDetailComboBox = new QComboBox(page);
+    for (const char* detail : {QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Senders and subjects"),
+                               QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Senders only"),
+                               QT_TRANSLATE_NOOP("vorlane::TSettingsForm", "Only the count")})
+        ui.notificationDetailComboBox->addItem(TSettingsForm::tr(detail));
+    ui.notificationDetailComboBox->setToolTip(
+        TSettingsForm::tr("What a notification shows of new mail, for a screen others see"));
+    SetDesignHeight(*ui.notificationDetailComboBox, kDesignFieldHeight);
+    ui.notificationDetailComboBox->setEnabled(false);
+    QObject::connect(ui.desktopNotificationCheckBox, &QCheckBox::toggled,
+                     ui.notificationDetailComboBox, &QWidget::setEnabled);
     auto* notification = MakeGrid(kGap, kRowGap);
     notification->setColumnMinimumWidth(0, DialogUnits().X(136));
     notification->setColumnMinimumWidth(1, DialogUnits().X(114));
@@ -189,7 +201,8 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
     notification->addWidget(ui.systemBeepCheckbox, 1, 0);
     notification->addWidget(ui.headersCheckbox, 1, 1, 1, 2);
     notification->addWidget(ui.unseenOnlyCheckBox, 2, 0, 1, 3);
-    notification->addWidget(ui.desktopNotificationCheckBox, 3, 0, 1, 3);
+    notification->addWidget(ui.desktopNotificationCheckBox, 3, 0);
+    notification->addWidget(ui.notificationDetailComboBox, 3, 1, 1, 2);
     column->addLayout(notification);
     AddDesignGap(*column, 4);
 
@@ -258,6 +271,7 @@ void BuildNewMailPage(SettingsFormUi& ui, TSettingsForm& form, QWidget* page)
                         ui.headersCheckbox,
                         ui.unseenOnlyCheckBox,
                         ui.desktopNotificationCheckBox,
+                        ui.notificationDetailComboBox,
                         ui.playSoundCheckBox,
                         ui.soundEdit,
                         ui.browseSoundGradBtn,

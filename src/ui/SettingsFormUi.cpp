@@ -134,6 +134,8 @@ void SettingsFormUi::ShowSettings(const StoredSettings& stored)
     boolean(&Settings::DisplayHeaders, headersCheckbox);
     boolean(&Settings::AnnounceUnseenOnly, unseenOnlyCheckBox);
     boolean(&Settings::DesktopNotification, desktopNotificationCheckBox);
+    if (const auto detail = stored.Integer(&Settings::NotificationDetail))
+        notificationDetailComboBox->setCurrentIndex(*detail >= 0 && *detail <= 2 ? *detail : 0);
     boolean(&Settings::StartClient, startMailClientCheckbox);
     text(&Settings::MailClient, mailClientEdit);
     if (const auto action = stored.Integer(&Settings::IconClickAction))
@@ -180,6 +182,7 @@ Settings SettingsFormUi::Values() const
     s.DisplayHeaders = headersCheckbox->isChecked();
     s.AnnounceUnseenOnly = unseenOnlyCheckBox->isChecked();
     s.DesktopNotification = desktopNotificationCheckBox->isChecked();
+    s.NotificationDetail = std::max(notificationDetailComboBox->currentIndex(), 0);
     s.StartClient = startMailClientCheckbox->isChecked();
     s.MailClient = S(mailClientEdit->text());
     s.SyncronizeTime = synchronizeCheckBox->isChecked();

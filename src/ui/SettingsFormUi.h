@@ -62,6 +62,7 @@ struct SettingsFormUi
     QCheckBox* headersCheckbox = nullptr;
     QCheckBox* unseenOnlyCheckBox = nullptr;
     QCheckBox* desktopNotificationCheckBox = nullptr;
+    QComboBox* notificationDetailComboBox = nullptr; // in the order of NoticeDetail
     QCheckBox* playSoundCheckBox = nullptr;
     QLineEdit* soundEdit = nullptr;
     TGradBtn* browseSoundGradBtn = nullptr;

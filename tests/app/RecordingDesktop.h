@@ -51,9 +51,10 @@ public:
                            headers != nullptr, autoHide, autoHideSeconds});
         events.push_back("window");
     }
-    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries) override
+    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
+                                 NoticeDetail detail) override
     {
-        notices.push_back(ComposeNewMailNotice(entries));
+        notices.push_back(ComposeNewMailNotice(entries, detail));
         events.push_back("notification");
     }
     // The dialog closes as soon as onSettings has run, unless keepSettingsOpen: then it

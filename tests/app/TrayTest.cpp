@@ -125,16 +125,23 @@ TEST(Tray, DispatchesInOrderAndStartsTheMailProgramAfterTheWindow)
     EXPECT_TRUE(f.Logged("Starting mail client: thunderbird -mail"));
 }
 
+// New mail told only as a desktop notification, with the headers.
+Settings NotifyingSettings()
+{
+    auto s = ControllerFixture::LoggingSettings();
+    s.DisplayMessage = false;
+    s.DisplayHeaders = true;
+    s.DesktopNotification = true;
+    return s;
+}
+
 TEST(Tray, ADesktopNotificationComesOnceForEveryPassWithNewMail)
 {
     Mailbox mailbox;
     mailbox.count = 2;
     mailbox.size = 100;
     ControllerFixture f;
-    auto s = ControllerFixture::LoggingSettings();
-    s.DisplayMessage = false;
-    s.DisplayHeaders = true;
-    s.DesktopNotification = true;
+    auto s = NotifyingSettings();
     f.Store({Row("Home"), Row("Work")}, s);
     auto& c = f.Create(mailbox.server.Port());
     ASSERT_EQ(f.desktop.notices.size(), 1u) << "one for the pass, not one an entry";
@@ -153,6 +160,19 @@ TEST(Tray, ADesktopNotificationComesOnceForEveryPassWithNewMail)
     mailbox.count = 3;
     c.ChecknowMenuItemClick(-1);
     EXPECT_EQ(f.desktop.notices.size(), 1u) << "switched off";
+}
+
+TEST(Tray, TheNotificationShowsOnlyWhatTheStoredDetailAllows)
+{
+    Mailbox mailbox;
+    mailbox.count = 1;
+    ControllerFixture f;
+    auto s = NotifyingSettings();
+    s.NotificationDetail = 1; // senders only
+    f.Store({Row("Home")}, s);
+    f.Create(mailbox.server.Port());
+    ASSERT_EQ(f.desktop.notices.size(), 1u);
+    EXPECT_EQ(f.desktop.notices[0].lines, std::vector<std::string>{"Ann"});
 }
 
 TEST(Tray, StopWavingHoldsUntilTheTotalSizeChanges)

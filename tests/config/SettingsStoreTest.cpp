@@ -236,6 +236,8 @@ Settings SampleSettings()
     s.ConnectionType = true;
     s.ConnectionTimeout = 120;
     s.RasConnection = "|Office|Home";
+    s.DesktopNotification = true;
+    s.NotificationDetail = 2;
     return s;
 }
 
@@ -270,7 +272,7 @@ TEST(WriteSettings, StoresWhatLoadSettingsReadsBack)
 
     const auto root = store.Read();
     const auto* key = root.OpenKey(kKey);
-    EXPECT_EQ(key->Values().back().first, "DesktopNotification");
+    EXPECT_EQ(key->Values().back().first, "NotificationDetail");
     EXPECT_EQ(*key->FindValue("ConnectionType"), IntegerValue(1));
     EXPECT_EQ(*key->OpenKey("Home")->FindValue("Password"),
               StringValue(ScramblePassword("secret")));

@@ -43,7 +43,8 @@ TEST(DesktopNotifier, OneNotificationReplacesTheOneBeforeAndOffersItsActions)
     desktop.ShowNewMailNotification({{"Home",
                                       3,
                                       {{"1", {"Bob", "<Lunch?> & more"}},
-                                       {"2", {"=?UTF-8?Q?Ann?=", "=?ISO-8859-1?Q?Gr=FC=DFe?="}}}}});
+                                       {"2", {"=?UTF-8?Q?Ann?=", "=?ISO-8859-1?Q?Gr=FC=DFe?="}}}}},
+                                    NoticeDetail::SendersAndSubjects);
     auto calls = WaitForNotifyCalls(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].substr(0, calls[0].find(" {")),
@@ -53,7 +54,8 @@ TEST(DesktopNotifier, OneNotificationReplacesTheOneBeforeAndOffersItsActions)
         << calls[0];
 
     QTest::qWait(100); // the id of the first has come back
-    desktop.ShowNewMailNotification({{"Work", 1, {{"1", {"Cy", "Hi"}}}}});
+    desktop.ShowNewMailNotification({{"Work", 1, {{"1", {"Cy", "Hi"}}}}},
+                                    NoticeDetail::SendersAndSubjects);
     calls = WaitForNotifyCalls(2);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].starts_with("Notify \"Vorlane\" 1 "))

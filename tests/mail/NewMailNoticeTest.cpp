@@ -49,5 +49,26 @@ TEST(NewMailNotice, TheCountAsTheWindowSaysItAndAtMostFiveLinesNewestFirst)
     }
 }
 
+// For a screen that others see: the senders only, or only the counts; the summary stays.
+TEST(NewMailNotice, ShowsOnlyWhatTheUserAllows)
+{
+    const std::vector<EntryWithNewMail> entries = {{"Home", 2, Headers(2)}, {"Work", 1, {}}};
+    const struct
+    {
+        NoticeDetail detail;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {NoticeDetail::SendersAndSubjects,
+         {"From 2: Subject 2", "From 1: Subject 1", "Work: 1 message"}},
+        {NoticeDetail::SendersOnly, {"From 2", "From 1", "Work: 1 message"}},
+        {NoticeDetail::CountOnly, {"Home: 2 messages", "Work: 1 message"}},
+    };
+    for (const auto& c : cases) {
+        const auto notice = ComposeNewMailNotice(entries, c.detail);
+        EXPECT_EQ(notice.summary, "3 new mail messages have arrived");
+        EXPECT_EQ(notice.lines, c.lines) << static_cast<int>(c.detail);
+    }
+}
+
 } // namespace
 } // namespace vorlane

@@ -130,6 +130,7 @@ TEST_F(SettingsFormTest, OkWritesEveryValueAndTheRowsAndLeavesOtherValuesAlone)
     form->HeadersCheckbox()->setChecked(true);
     form->UnseenOnlyCheckBox()->setChecked(true);
     form->DesktopNotificationCheckBox()->setChecked(true);
+    form->NotificationDetailComboBox()->setCurrentIndex(2);
     form->MailClientEdit()->setText("thunderbird");
     form->SynchronizeCheckBox()->setChecked(true);
     form->TimeServersComboBox()->setEditText("time.example.org");
@@ -169,6 +170,7 @@ TEST_F(SettingsFormTest, OkWritesEveryValueAndTheRowsAndLeavesOtherValuesAlone)
         {"ConnectionType", IntegerValue(1)},
         {"RASConnection", StringValue("|Office|Spare")},
         {"DesktopNotification", BooleanValue(true)},
+        {"NotificationDetail", IntegerValue(2)},
     };
     EXPECT_EQ(key.Values(), expected);
     ASSERT_EQ(key.SubkeyNames(), std::vector<std::string>{"Home"});
@@ -192,6 +194,7 @@ TEST_F(SettingsFormTest, ReadsEveryStoredValueIntoItsControl)
         key.SetValue("DisplayHeaders", BooleanValue(true));
         key.SetValue("AnnounceUnseenOnly", BooleanValue(true));
         key.SetValue("DesktopNotification", BooleanValue(true));
+        key.SetValue("NotificationDetail", IntegerValue(1));
         key.SetValue("StartClient", BooleanValue(true));
         key.SetValue("MailClient", StringValue("mutt"));
         key.SetValue("IconClickAction", IntegerValue(5));
@@ -209,6 +212,10 @@ TEST_F(SettingsFormTest, ReadsEveryStoredValueIntoItsControl)
     EXPECT_FALSE(form->SystemBeepCheckbox()->isChecked());
     EXPECT_TRUE(form->UnseenOnlyCheckBox()->isChecked());
     EXPECT_TRUE(form->DesktopNotificationCheckBox()->isChecked());
+    EXPECT_EQ(form->NotificationDetailComboBox()->currentText(), "Senders only");
+    EXPECT_TRUE(form->NotificationDetailComboBox()->isEnabled()) << "with the notification";
+    form->DesktopNotificationCheckBox()->setChecked(false);
+    EXPECT_FALSE(form->NotificationDetailComboBox()->isEnabled());
     EXPECT_TRUE(form->SoundEdit()->isEnabled());
     EXPECT_EQ(form->SoundEdit()->text(), "ding.wav");
     EXPECT_TRUE(form->MailClientEdit()->isEnabled());
