@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <set>
 
 namespace vorlane::test {
 
@@ -124,9 +125,16 @@ ScriptedServer::Script ScriptedServer::Pop3(const std::string& statReply,
 
 quint16 UnusedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort(); // closed again when probe goes
+    // A port is free again once its probe has gone, and the system may hand it out twice in a
+    // row: a server given two ports (Dovecot's listeners) must never get the same one twice.
+    static std::set<quint16> handedOut;
+    for (;;) {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        const quint16 port = probe.serverPort(); // closed again when probe goes
+        if (port == 0 || handedOut.insert(port).second)
+            return port;
+    }
 }
 
 } // namespace vorlane::test
