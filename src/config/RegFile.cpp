@@ -361,7 +361,10 @@ void AppendHex(std::string& out, std::string line, std::string_view bytes)
 
 void AppendValue(std::string& out, const std::string& name, const RegistryValue& value)
 {
-    std::string line = name.empty() ? "@=" : "\"" + Escape(name) + "\"=";
+    // Appended, not "\"" + ...: GCC 12 at -O3 warns of an overlapping copy there (a false one).
+    std::string line = "@=";
+    if (!name.empty())
+        line.assign(1, '"').append(Escape(name)).append("\"=");
     if (value.type == REG_SZ && IsPlainText(value.data)) {
         out += line + "\"" + Escape(value.data) + "\"\r\n";
     } else if (value.type == REG_DWORD && value.data.size() == 4) {

@@ -80,7 +80,7 @@ std::filesystem::path SetAside(const std::filesystem::path& file)
     for (int attempt = 0;; ++attempt) {
         auto name = file.string() + ".damaged";
         if (attempt > 0)
-            name += "." + std::to_string(attempt);
+            name.append(1, '.').append(std::to_string(attempt));
         if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
             return name;
         if (errno != EEXIST)

@@ -48,8 +48,12 @@ Text TimeMessage(std::string_view message)
 
 Text ComposeTimeError(std::string_view timeServer, TimeStep timeState, bool timedOut)
 {
-    return ComposeErrorReport("\"" + std::string(timeServer) + "\"", timedOut,
-                              TimeOutPhrase(timeState), FailureSentence(timeState));
+    // Put together in place: GCC 12 at -O3 takes "\"" + std::string for an overlapping copy.
+    std::string quoted;
+    quoted.reserve(timeServer.size() + 2);
+    quoted.append(1, '"').append(timeServer).append(1, '"');
+    return ComposeErrorReport(quoted, timedOut, TimeOutPhrase(timeState),
+                              FailureSentence(timeState));
 }
 
 std::string NewLocalTimeLine()
