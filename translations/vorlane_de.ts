@@ -700,8 +700,8 @@ Starten Sie Vorlane bis dahin erneut, um seine Einstellungen zu öffnen, oder be
         <translation>Online-Konto</translation>
     </message>
     <message>
-        <source>Browser (OAuth 2.0)</source>
-        <translation>Browser (OAuth 2.0)</translation>
+        <source>Browser</source>
+        <translation>Browser</translation>
     </message>
     <message>
         <source>Token command</source>

@@ -44,7 +44,7 @@ SignInFields::SignInFields(QWidget* dialog, SignInServices services, const AddRo
     // In the order of SignInMethod.
     method_->addItem(tr("Password"));
     method_->addItem(tr("Online account"));
-    method_->addItem(tr("Browser (OAuth 2.0)"));
+    method_->addItem(tr("Browser"));
     method_->addItem(tr("Token command"));
     method_->setToolTip(tr("How Vorlane signs in to this mailbox"));
     addRow(tr("Sign in &with:"), method_, false);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -108,6 +109,29 @@ void AddDialogShots(Shots& shots)
         form.SetKeyringToBeMade(true);
         form.SetServerNameReadOnly(true);
         shots.push_back({"MailServerSettingsForm-notes", Opened(form)});
+    }
+    {
+        // Signing in in the browser: the provider's preset, the address to open and the state.
+        TMailServerSettingsForm form;
+        form.ServerNameEdit()->setText("Gmail");
+        form.UserNameEdit()->setText("ann@gmail.com");
+        form.POP3ServerEdit()->setText("imap.gmail.com");
+        form.SetProtocol(MailProtocol::Imap);
+        form.SetSecurity(kSecurityImplicitTls);
+        SignInSettings google;
+        google.Method = SignInMethod::Browser;
+        google.Provider = OAuthProvider::Google;
+        google.ClientId = "123-abc.apps.googleusercontent.com";
+        form.SignIn()->SetSettings(google);
+        form.SignIn()->AddressEdit()->setText(
+            "https://accounts.google.com/o/oauth2/v2/auth?client_id=123-abc.apps.googleusercontent."
+            "com&response_type=code");
+        form.SignIn()->StateLabel()->setText("Signed in as ann@gmail.com.");
+        // Chosen again: the rows of the address and the state show now that they say something.
+        form.SignIn()->MethodComboBox()->setCurrentIndex(int(SignInMethod::Password));
+        form.SignIn()->MethodComboBox()->setCurrentIndex(int(SignInMethod::Browser));
+        form.SetServerNameReadOnly(true);
+        shots.push_back({"MailServerSettingsForm-browser-sign-in", Opened(form)});
     }
     {
         QTemporaryDir folder;
