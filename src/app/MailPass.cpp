@@ -132,7 +132,8 @@ void MailPass::End(const std::vector<TMailServer>& entries)
     services_.tray.UpdateTrayStatus(count);
     if (!newMail_.empty())
         services_.desktop.ShowNewMailNotification(
-            std::exchange(newMail_, {}), static_cast<NoticeDetail>(settings_.NotificationDetail));
+            std::exchange(newMail_, {}), static_cast<NoticeDetail>(settings_.NotificationDetail),
+            !settings_.MailClient.empty());
 }
 
 } // namespace vorlane

@@ -36,7 +36,8 @@ public:
     void UpdateMenu(const PopupMenuState&) override {}
     void ShowMessage(const std::string&) override {}
     void ShowNewMailMessage(const std::string&, const MailMessageList*, bool, int) override {}
-    void ShowNewMailNotification(const std::vector<EntryWithNewMail>&, NoticeDetail) override {}
+    void ShowNewMailNotification(const std::vector<EntryWithNewMail>&, NoticeDetail, bool) override
+    {}
     void OpenSettings(bool, std::function<void(bool)> closed) override { closed(false); }
     void RaiseOpenWindow() override {}
     void OpenAbout(std::function<void()> closed) override { closed(); }

@@ -50,8 +50,9 @@ public:
     virtual void ShowNewMailMessage(const std::string& text, const MailMessageList* headers,
                                     bool autoHide, int autoHideSeconds) = 0;
     // New mail of one pass as a desktop notification, replacing the pass before's.
+    // offerMailProgram: a mail program is set, which the notification offers to open.
     virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
-                                         NoticeDetail detail) = 0;
+                                         NoticeDetail detail, bool offerMailProgram) = 0;
     // The settings dialog, shown without waiting for it: closed gets whether the user closed it
     // with OK. The tray and its menu are served while it is open. At the very first start it
     // says what to do first.

@@ -74,8 +74,11 @@ void DesktopNotifier::Send(const NewMailNotice& notice)
     const bool markup =
         !capabilitiesKnown_ || capabilities_.contains(QStringLiteral("body-markup"));
     QStringList actions;
-    if (capabilities_.contains(QStringLiteral("actions")))
-        actions << kOpenMailClient << tr("Open mail client") << kStopWaving << tr("Stop waving");
+    if (capabilities_.contains(QStringLiteral("actions"))) {
+        if (notice.offerMailProgram)
+            actions << kOpenMailClient << tr("Open mail client");
+        actions << kStopWaving << tr("Stop waving");
+    }
     const QVariantMap hints{
         {QStringLiteral("desktop-entry"), QStringLiteral("vorlane")},
         {QStringLiteral("category"), QStringLiteral("email.arrived")},

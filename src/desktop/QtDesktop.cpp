@@ -348,15 +348,16 @@ void QtDesktop::ShowNewMailMessage(const std::string& text, const MailMessageLis
 }
 
 void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
-                                        NoticeDetail detail)
+                                        NoticeDetail detail, bool offerMailProgram)
 {
     if (!notifier_)
         notifier_ = std::make_unique<DesktopNotifier>([this](NotificationAction action) {
             if (handler_ != nullptr)
                 handler_->NotificationActionInvoked(action);
         });
-    notifier_->Notify(
-        ComposeNewMailNotice(entries, detail, DisplayHeaderText, TranslateCatalogueText));
+    auto notice = ComposeNewMailNotice(entries, detail, DisplayHeaderText, TranslateCatalogueText);
+    notice.offerMailProgram = offerMailProgram;
+    notifier_->Notify(notice);
 }
 
 void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)

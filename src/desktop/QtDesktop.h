@@ -45,8 +45,8 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
                             int autoHideSeconds) override;
-    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
-                                 NoticeDetail detail) override;
+    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries, NoticeDetail detail,
+                                 bool offerMailProgram) override;
     void OpenSettings(bool firstStart, std::function<void(bool accepted)> closed) override;
     void RaiseOpenWindow() override;
     void OpenAbout(std::function<void()> closed) override;

@@ -35,6 +35,8 @@ struct NewMailNotice
     static constexpr std::size_t kMaxLines = 5;
     std::string summary;
     std::vector<std::string> lines;
+    // "Open mail client" is offered only where a mail program is set to open.
+    bool offerMailProgram = true;
 };
 
 // display turns a raw sender or subject into the text shown (decoding it); translate puts the

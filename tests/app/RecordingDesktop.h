@@ -51,10 +51,11 @@ public:
                            headers != nullptr, autoHide, autoHideSeconds});
         events.push_back("window");
     }
-    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
-                                 NoticeDetail detail) override
+    void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries, NoticeDetail detail,
+                                 bool offerMailProgram) override
     {
         notices.push_back(ComposeNewMailNotice(entries, detail));
+        notices.back().offerMailProgram = offerMailProgram;
         events.push_back("notification");
     }
     // The dialog closes as soon as onSettings has run, unless keepSettingsOpen: then it

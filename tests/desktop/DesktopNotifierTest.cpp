@@ -44,7 +44,7 @@ TEST(DesktopNotifier, OneNotificationReplacesTheOneBeforeAndOffersItsActions)
                                       3,
                                       {{"1", {"Bob", "<Lunch?> & more"}},
                                        {"2", {"=?UTF-8?Q?Ann?=", "=?ISO-8859-1?Q?Gr=FC=DFe?="}}}}},
-                                    NoticeDetail::SendersAndSubjects);
+                                    NoticeDetail::SendersAndSubjects, true);
     auto calls = WaitForNotifyCalls(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].substr(0, calls[0].find(" {")),
@@ -54,12 +54,15 @@ TEST(DesktopNotifier, OneNotificationReplacesTheOneBeforeAndOffersItsActions)
         << calls[0];
 
     QTest::qWait(100); // the id of the first has come back
+    // No mail program set: nothing to open.
     desktop.ShowNewMailNotification({{"Work", 1, {{"1", {"Cy", "Hi"}}}}},
-                                    NoticeDetail::SendersAndSubjects);
+                                    NoticeDetail::SendersAndSubjects, false);
     calls = WaitForNotifyCalls(2);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].starts_with("Notify \"Vorlane\" 1 "))
         << "replaces the first: " << calls[1];
+    EXPECT_NE(calls[1].find("\"Cy: Hi\" [\"stop-waving\", \"Stop waving\"]"), std::string::npos)
+        << calls[1];
 
     test::notificationDaemon->InvokeAction(1, "stop-waving");
     test::notificationDaemon->InvokeAction(7, "open-mail-client"); // someone else's notification
