@@ -24,6 +24,11 @@ std::chrono::seconds ImapWatch::RetryPause(int failures)
     return std::min(pause, kLongestRetry);
 }
 
+std::chrono::seconds ImapWatch::PauseAfterDrop(int failures)
+{
+    return failures <= 1 ? std::chrono::seconds(0) : RetryPause(failures - 1);
+}
+
 ImapWatch::ImapWatch(TMailServer entry, int port,
                      std::function<std::optional<std::string>()> password,
                      std::function<void(const std::string&)> log, QObject* parent)
@@ -35,6 +40,8 @@ ImapWatch::ImapWatch(TMailServer entry, int port,
     connect(&renewal_, &QTimer::timeout, this, &ImapWatch::Renew);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &ImapWatch::Start);
+    news_.setSingleShot(true);
+    connect(&news_, &QTimer::timeout, this, &ImapWatch::NewsQuiet);
 }
 
 void ImapWatch::SetTimings(std::chrono::milliseconds renewal, std::chrono::milliseconds doneAnswer)
@@ -69,10 +76,9 @@ void ImapWatch::Start()
     options.useStartTls = entry_.Security == kSecuritySTLS;
     options.fetchHeaders = false; // the poll that follows news fetches what it shows
     options.idle = true;
-    options.mailboxChanged = [this](const std::string&, std::uint32_t) {
-        // From the event loop, never from inside the dialogue's reading.
-        QTimer::singleShot(0, this, [this] { emit newsArrived(); });
-    };
+    options.mailboxChanged = [this](const std::string&, std::uint32_t) { TellNews(); };
+    options.messagesChanged = [this] { TellNews(); };
+    socketError_ = 0;
     dialogue_.Start(entry_.UserName, *password, entry_.Folder, messages_, options);
     if (const auto failure = socket_.Open()) {
         Log("IMAP watch [" + entry_.Name + "]: " + failure->text);
@@ -81,9 +87,36 @@ void ImapWatch::Start()
     }
 }
 
+void ImapWatch::TellNews()
+{
+    if (!news_.isActive())
+        newsSince_.start();
+    news_.start(newsSince_.hasExpired(kNewsAtMostEvery.count() * 1000)
+                    ? std::chrono::milliseconds(0)
+                    : kNewsQuiet);
+}
+
+void ImapWatch::NewsQuiet()
+{
+    newsSince_.invalidate();
+    emit newsArrived();
+}
+
+bool ImapWatch::Dropped(int socketError) const
+{
+    if (!idled_ || renewing_)
+        return false;
+    if (socketError != 0)
+        return socketError == WSAECONNRESET || socketError == WSAECONNABORTED ||
+               socketError == WSAENETRESET;
+    return dialogue_.Failure == MailFailure::ClosedByServer;
+}
+
 void ImapWatch::Stop()
 {
     running_ = false;
+    reconnecting_ = false;
+    news_.stop();
     retry_.stop();
     renewal_.stop();
     socket_.Close();
@@ -125,7 +158,15 @@ void ImapWatch::AfterDialogue()
         emit idleUnavailable();
         return;
     }
-    const auto pause = RetryPause(++failures_);
+    if (failures_++ == 0)
+        runBeganWithDrop_ = Dropped(socketError_);
+    reconnecting_ = true;
+    const auto pause = runBeganWithDrop_ ? PauseAfterDrop(failures_) : RetryPause(failures_);
+    if (pause.count() == 0) {
+        Log("IMAP watch [" + entry_.Name + "]: the connection ended; opening it again now.");
+        QTimer::singleShot(0, this, &ImapWatch::Start);
+        return;
+    }
     Log("IMAP watch [" + entry_.Name + "]: the connection ended; trying again in " +
         std::to_string(pause.count()) + " s.");
     retry_.start(pause);
@@ -145,6 +186,9 @@ void ImapWatch::ClientSocketRead()
         failures_ = 0;
         renewal_.start(renewalTime_);
         Log("IMAP watch [" + entry_.Name + "]: waiting for news of " + entry_.Folder + ".");
+        // Mail may have come while the connection was gone: the poll that follows finds it.
+        if (std::exchange(reconnecting_, false))
+            TellNews();
     }
     if (dialogue_.Ended())
         AfterDialogue();
@@ -154,6 +198,7 @@ void ImapWatch::ClientSocketError(int errorCode)
 {
     // Told in the log and tried again later; never a report of its own.
     Log("IMAP watch [" + entry_.Name + "]: " + SocketErrorLogLine(errorCode));
+    socketError_ = errorCode;
     if (!dialogue_.Ended())
         dialogue_.Fail(MailFailure::Refused);
     AfterDialogue();

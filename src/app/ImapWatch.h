@@ -4,6 +4,7 @@
 #include "mail/imap/ImapDialogue.h"
 #include "net/ClientSocket.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -14,11 +15,14 @@
 namespace vorlane {
 
 // Keeps one connection to an IMAP entry's folder open between its polls, waiting in IDLE
-// (RFC 2177), and tells as soon as the server reports a new message (EXISTS or RECENT): the
-// poll that follows announces it. The connection is renewed before the 29 minutes after which
-// a server may drop it; one that drops is opened again after a pause that doubles with every
-// failure in a row, up to a bound. A server without IDLE is left alone: the entry's interval
-// applies. Read-only like every poll: the folder is examined, never selected.
+// (RFC 2177), and tells as soon as the server reports a new message (EXISTS or RECENT) or a
+// change of the messages (flags, expunges: mail read elsewhere): the poll that follows
+// announces or recounts it. A burst of news is told once. The connection is renewed before the
+// 29 minutes after which a server may drop it. One that the server or the network drops
+// (reset, BYE, close) is opened again at once, and its reopening tells of news, since mail may
+// have come meanwhile; after further failures in a row the pause doubles up to a bound. A
+// server without IDLE is left alone: the entry's interval applies. Read-only like every poll:
+// the folder is examined, never selected.
 class ImapWatch : public QObject, private ClientSocketHandler, private ImapTransport
 {
     Q_OBJECT
@@ -29,9 +33,16 @@ public:
     static constexpr std::chrono::seconds kDoneAnswer{60};
     static constexpr std::chrono::seconds kFirstRetry{5};
     static constexpr std::chrono::seconds kLongestRetry{15 * 60};
+    // News is told once the server has been quiet this long, or this long after the first news
+    // of a burst that goes on: a flood of news costs one poll every few seconds at most.
+    static constexpr std::chrono::milliseconds kNewsQuiet{50};
+    static constexpr std::chrono::seconds kNewsAtMostEvery{2};
 
     // The pause before the next attempt after this many failures in a row.
     static std::chrono::seconds RetryPause(int failures);
+    // The same for a run of failures that began with a connection that dropped: the first
+    // attempt goes at once, the pauses begin with the second.
+    static std::chrono::seconds PauseAfterDrop(int failures);
 
     // password: the entry's password for each connection; none when it cannot be had (then
     // the watch waits as after a failure). port: the port when the entry names none.
@@ -51,7 +62,8 @@ public:
     bool Idling() const { return dialogue_.Idling(); }
 
 signals:
-    // The server reported a new message in the folder.
+    // The server reported a new message or a change of the messages, or the connection is back
+    // after it dropped; once for a burst of news.
     void newsArrived();
     // The server announced no IDLE: this watch has stopped for good.
     void idleUnavailable();
@@ -70,6 +82,11 @@ private:
     void StartTls() override;
 
     void Log(const std::string& text) const;
+    // From the event loop, never from inside the dialogue's reading; once for a burst.
+    void TellNews();
+    void NewsQuiet();
+    // The connection dropped from IDLE (reset, BYE, close), not by a time-out or a refusal.
+    bool Dropped(int socketError) const;
     // What comes after the dialogue ended: a renewal, a pause before the next attempt, or the
     // end of the watch for a server without IDLE.
     void AfterDialogue();
@@ -87,6 +104,11 @@ private:
     std::chrono::milliseconds doneAnswerTime_ = kDoneAnswer;
     QTimer retry_;
     int failures_ = 0;
+    bool runBeganWithDrop_ = false; // the failures in a row began with a dropped connection
+    QTimer news_;
+    QElapsedTimer newsSince_;   // since the first news not told yet
+    bool reconnecting_ = false; // tells of news once the connection is back in IDLE
+    int socketError_ = 0;
     bool running_ = false;
     bool renewing_ = false;
     bool ended_ = false; // the connection's end has been dealt with

@@ -34,7 +34,7 @@ void MailPass::PollNamed(std::vector<TMailServer>& entries, const std::vector<st
     // Only the entries with news: the others keep their minutes.
     for (const auto& name : names)
         for (auto& entry : entries)
-            if (entry.Name == name && !entry.Failed)
+            if (entry.Name == name && !entry.WaitsForUser())
                 PollEntry(entry);
     End(entries);
 }
@@ -47,10 +47,13 @@ void MailPass::PollEntry(TMailServer& entry)
         services_.poll.Poll(entry, settings_.DisplayHeaders, settings_.AnnounceUnseenOnly);
     headers_ = std::move(result.headers);
     if (!result.Succeeded()) {
-        if (!ReportFailedPoll(entry, result))
-            entry.Failed = true;
+        if (result.network)
+            RetryLater(entry, result);
+        else if (!ReportFailedPoll(entry, result))
+            entry.ServerRefused();
         return;
     }
+    entry.PollSucceeded();
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
     if (news.announce)
         Announce(entry, news.count);
@@ -113,16 +116,31 @@ bool MailPass::ReportFailedPoll(TMailServer& entry, const PollResult& result)
     return true;
 }
 
+void MailPass::RetryLater(TMailServer& entry, const PollResult& result)
+{
+    entry.NetworkFailed();
+    services_.log.LogMessage("Mailserver [" + entry.Name + "]: trying again in " +
+                             std::to_string(entry.RetryMinutes()) + " min.");
+    if (entry.NetworkFailures == 1 && !networkDown_)
+        services_.desktop.ShowMessage(result.report);
+}
+
 void MailPass::End(const std::vector<TMailServer>& entries)
 {
     std::int64_t totalSize = 0;
     int count = 0;
+    const TMailServer* retried = nullptr;
+    int retrying = 0;
     for (const auto& entry : entries) {
+        if (entry.Retrying() && retrying++ == 0)
+            retried = &entry;
         // Many mailboxes wrap instead of overflowing; the count is what the tip can say.
         count = static_cast<int>(static_cast<unsigned>(count) +
                                  static_cast<unsigned>(entry.MessageCount));
         totalSize += entry.MailboxSize;
     }
+    services_.tray.SetRetrying(retrying, retried != nullptr ? retried->Name : std::string(),
+                               retried != nullptr ? retried->RetryMinutes() : 0);
     services_.tray.SetTotalMailSize(totalSize);
     services_.tray.UpdateTrayStatus(count);
     if (!newMail_.empty())

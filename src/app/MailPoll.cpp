@@ -36,6 +36,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     AimSocketAtEntry(socket_, entry, defaultPort);
     tray_.ShowCheckingStatus(entry.Host);
     dialogueLogBytes_ = 0;
+    socketError_ = 0;
     keyringFailure_.clear();
     messages_.clear();
     const auto mailbox = MailboxIdentity::Of(entry);
@@ -76,6 +77,10 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     }
     if (!findings.succeeded) {
         result.outcome = PollResult::Outcome::Failed;
+        // A keyring that did not answer is no failure of the network.
+        result.network =
+            keyringFailure_.empty() &&
+            (wait_.TimedOut() || IsNetworkError(socketError_) || findings.droppedSilently);
         result.report = ReportFailure(entry);
         if (!socket_.UntrustedCertificate().isNull())
             result.untrustedCertificate = CertificateFactsOf(socket_.UntrustedCertificate());

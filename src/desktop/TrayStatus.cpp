@@ -58,6 +58,7 @@ void TrayStatus::UpdateTrayStatus(int count)
                                         : kNoMailboxTip;
     if (TrayMailCount_ > 1)
         tip += "s";
+    tip += retrying_;
     if (TotalMailSize_ == StoppedWavingSize)
         picture = TrayPicture::NoMail;
     Show(picture, tip);
@@ -71,6 +72,22 @@ void TrayStatus::ShowPausedState()
 {
     // The waving goes on if it was on; its next frame replaces the picture.
     Show(TrayPicture::Paused, "Paused: the RAS connection is not active.");
+}
+
+void TrayStatus::ShowWaitingForNetwork()
+{
+    // As while paused: the waving goes on if it was on.
+    Show(TrayPicture::Paused, kWaitingForNetworkTip);
+}
+
+void TrayStatus::SetRetrying(int mailboxes, const std::string& firstName, int minutes)
+{
+    if (mailboxes <= 0)
+        retrying_.clear();
+    else if (mailboxes == 1)
+        retrying_ = "; retrying '" + firstName + "' in " + std::to_string(minutes) + " min";
+    else
+        retrying_ = "; retrying " + std::to_string(mailboxes) + " mailboxes";
 }
 
 void TrayStatus::IconTimerTimer()

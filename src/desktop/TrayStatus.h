@@ -28,6 +28,8 @@ class TrayStatus : public QObject
 
 public:
     static constexpr const char* kNoMailboxTip = "No mailbox is set up: open Settings to add one";
+    static constexpr const char* kWaitingForNetworkTip =
+        "Waiting for the network: mail is checked once it is back";
     static constexpr int kWaveFrameMilliseconds = 100;
 
     explicit TrayStatus(Desktop& desktop);
@@ -44,6 +46,11 @@ public:
     // the user has not stopped.
     void UpdateTrayStatus(int count);
     void ShowPausedState();
+    // The network is down: nothing is checked until it is back.
+    void ShowWaitingForNetwork();
+    // Entries whose polls failed because of the network are tried again; the tip of the next
+    // UpdateTrayStatus says so: the first one's name and pause, or how many there are.
+    void SetRetrying(int mailboxes, const std::string& firstName, int minutes);
 
     void StopWavingMenuItemClick();
     void IconTimerTimer();
@@ -72,6 +79,7 @@ private:
     std::int64_t StoppedWavingSize = -1;
     bool trayAdded_ = false;
     bool mailboxesSetUp_ = true;
+    std::string retrying_; // what the tip adds about entries tried again
 };
 
 } // namespace vorlane

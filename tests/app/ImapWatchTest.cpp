@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace vorlane {
 namespace {
@@ -149,6 +150,50 @@ TEST(ImapWatch, TheConnectionGateKeepsTheFoldersUnwatchedWhileItHoldsWorkBack)
     }
 }
 
+TEST(ImapWatch, AConnectionThatDropsIsOpenedAgainAtOnceAndTellsOfTheMailOfTheGap)
+{
+    auto first = std::make_shared<bool>(true);
+    auto folder = ImapFolder(true, true);
+    WatchFixture f([=](ScriptedServer::Connection& c, const std::string& line) {
+        if (line.ends_with(" IDLE") && std::exchange(*first, false))
+            c.Send(std::vector<std::string>{"+ idling\r\n", "* BYE Server shutting down.\r\n"});
+        else
+            folder(c, line);
+    });
+    QSignalSpy news(f.watch.get(), &ImapWatch::newsArrived);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.server.Connections() == 2; }, 2000))
+        << "no pause before the first attempt";
+    EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: the connection ended; opening it again now."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.count() == 1; }, 2000))
+        << "back in IDLE, it tells of the mail that may have come meanwhile";
+    EXPECT_TRUE(f.watch->Idling());
+    QTest::qWait(100);
+    EXPECT_EQ(news.count(), 1);
+}
+
+TEST(ImapWatch, ABurstOfNewsIsToldOnceAndLoggedInPart)
+{
+    WatchFixture f([](ScriptedServer::Connection& c, const std::string& line) {
+        if (line.ends_with(" IDLE")) {
+            std::string burst = "+ idling\r\n";
+            for (int i = 2; i < 20002; ++i)
+                burst += "* " + std::to_string(i) + " EXISTS\r\n";
+            c.Send(burst + "* 3 FETCH (FLAGS (\\Seen))\r\n* 1 EXPUNGE\r\n* OK Still here\r\n");
+        } else {
+            ImapFolder(true, true)(c, line);
+        }
+    });
+    QSignalSpy news(f.watch.get(), &ImapWatch::newsArrived);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Logged("IMAP IN : * OK Still here"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.count() > 0; }, 2000));
+    QTest::qWait(300);
+    EXPECT_EQ(news.count(), 1);
+    EXPECT_LT(f.log.size(), 60u);
+    EXPECT_TRUE(f.Logged("IMAP IN : (19992 more lines of news left out of the log)"));
+}
+
 TEST(ImapWatch, APauseDoublesWithEveryFailureInARowUpToItsBound)
 {
     const struct
@@ -158,6 +203,14 @@ TEST(ImapWatch, APauseDoublesWithEveryFailureInARowUpToItsBound)
     } cases[] = {{1, 5}, {2, 10}, {3, 20}, {8, 640}, {9, 900}, {1000, 900}};
     for (const auto& c : cases)
         EXPECT_EQ(ImapWatch::RetryPause(c.failures).count(), c.seconds) << c.failures;
+    // After a dropped connection the first attempt goes at once and the pauses follow.
+    const struct
+    {
+        int failures;
+        long long seconds;
+    } afterDrop[] = {{1, 0}, {2, 5}, {3, 10}, {10, 900}};
+    for (const auto& c : afterDrop)
+        EXPECT_EQ(ImapWatch::PauseAfterDrop(c.failures).count(), c.seconds) << c.failures;
 }
 
 } // namespace

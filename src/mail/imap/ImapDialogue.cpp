@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vorlane {
 
@@ -51,8 +52,15 @@ void ImapDialogue::SplitReceived(std::string_view bytes)
     }
 }
 
-bool ImapDialogue::Handle(ImapResponse&& response)
+void ImapDialogue::LogResponse(const ImapResponse& response)
 {
+    const bool news = MailState == ImapStep::Idling &&
+                      response.kind == ImapResponse::Kind::Untagged && !response.IsStatus();
+    if (news && ++newsLines_ > kNewsLinesLogged)
+        return;
+    if (!news && newsLines_ > kNewsLinesLogged)
+        log_("IMAP IN : (" + std::to_string(std::exchange(newsLines_, 0) - kNewsLinesLogged) +
+             " more lines of news left out of the log)");
     for (std::size_t at = 0; at <= response.raw.size();) {
         auto end = response.raw.find('\n', at);
         if (end == std::string::npos)
@@ -63,6 +71,11 @@ bool ImapDialogue::Handle(ImapResponse&& response)
         log_("IMAP IN : " + std::string(line));
         at = end + 1;
     }
+}
+
+bool ImapDialogue::Handle(ImapResponse&& response)
+{
+    LogResponse(response);
     if (response.code == "CAPABILITY")
         ReadCapabilities(response.codeArguments);
     switch (response.kind) {
@@ -135,6 +148,10 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
             Exists = *response.number;
         if (MailState == ImapStep::Idling && options_.mailboxChanged)
             options_.mailboxChanged(name, *response.number);
+    } else if ((name == "FETCH" || name == "EXPUNGE" || name == "VANISHED") &&
+               MailState == ImapStep::Idling) {
+        if (options_.messagesChanged)
+            options_.messagesChanged();
     } else if (name == "SEARCH" && MailState == ImapStep::SearchSent) {
         for (const auto& value : response.values) {
             const auto uid = Uid(value);
@@ -461,6 +478,7 @@ PollFindings ImapDialogue::Findings() const
     } else if (findings.succeeded) {
         findings.newWithoutListing = UnseenCount();
     }
+    findings.droppedSilently = Failure == MailFailure::ClosedByServer && NegativeReply.empty();
     return findings;
 }
 

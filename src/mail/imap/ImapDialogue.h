@@ -34,6 +34,9 @@ struct ImapOptions
     // EXISTS or RECENT it reports until Done().
     bool idle = false;
     std::function<void(const std::string& name, std::uint32_t number)> mailboxChanged;
+    // In IDLE: a message's flags changed or a message went (FETCH, EXPUNGE, VANISHED): mail may
+    // have been read elsewhere.
+    std::function<void()> messagesChanged;
 };
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
@@ -76,6 +79,9 @@ public:
     std::string Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
                        const std::string& tlsFailure) const override;
     std::string_view Protocol() const override { return "IMAP"; }
+    // Lines of news in IDLE logged one by one before the rest of a burst is only counted.
+    static constexpr int kNewsLinesLogged = 10;
+
     // The server has accepted IDLE and DONE has not gone out yet.
     bool Idling() const { return MailState == ImapStep::Idling && idleAccepted_ && !doneSent_; }
 
@@ -105,6 +111,8 @@ public:
 
 private:
     bool Handle(ImapResponse&& response);
+    // Logs the response line by line; in IDLE a burst of news is logged in part and counted.
+    void LogResponse(const ImapResponse& response);
     void HandleUntagged(const ImapResponse& response);
     void HandleTagged(const ImapResponse& response);
     void HandleContinuation();
@@ -141,6 +149,7 @@ private:
     bool idleAccepted_ = false;
     bool doneWanted_ = false;
     bool doneSent_ = false;
+    int newsLines_ = 0; // lines of news in this IDLE
     std::set<std::uint32_t> unseen_;
     // The UIDs whose headers the records hold, oldest first; what is still to ask for: the
     // sizes of all unseen messages, then the headers not known yet, in batches.
