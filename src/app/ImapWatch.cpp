@@ -14,6 +14,13 @@ namespace {
 // What one read hands to the dialogue at a time.
 constexpr qint64 kReadSlice = 64 * 1024;
 
+// "20 s", or "300 ms" for what is shorter than a second.
+std::string Duration(std::chrono::milliseconds time)
+{
+    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
+                                     : std::to_string(time.count()) + " ms";
+}
+
 } // namespace
 
 std::chrono::seconds ImapWatch::RetryPause(int failures)
@@ -42,6 +49,14 @@ ImapWatch::ImapWatch(TMailServer entry, int port,
     connect(&retry_, &QTimer::timeout, this, &ImapWatch::Start);
     news_.setSingleShot(true);
     connect(&news_, &QTimer::timeout, this, &ImapWatch::NewsQuiet);
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, &ImapWatch::DeadlinePassed);
+}
+
+void ImapWatch::SetLinkTimings(std::chrono::milliseconds heartbeat, std::chrono::milliseconds step)
+{
+    heartbeatTime_ = heartbeat;
+    stepTime_ = step;
 }
 
 void ImapWatch::SetTimings(std::chrono::milliseconds renewal, std::chrono::milliseconds doneAnswer)
@@ -57,7 +72,7 @@ ImapWatch::~ImapWatch()
 
 void ImapWatch::Start()
 {
-    if (socket_.Active())
+    if (socket_.Active() || idleUnavailable_)
         return;
     running_ = true;
     ended_ = false;
@@ -80,6 +95,9 @@ void ImapWatch::Start()
     options.messagesChanged = [this] { TellNews(); };
     socketError_ = 0;
     dialogue_.Start(entry_.UserName, *password, entry_.Folder, messages_, options);
+    answersSeen_ = 0;
+    awaiting_ = Awaiting::Step;
+    deadline_.start(stepTime_);
     if (const auto failure = socket_.Open()) {
         Log("IMAP watch [" + entry_.Name + "]: " + failure->text);
         dialogue_.Fail(MailFailure::CannotOpen);
@@ -119,24 +137,83 @@ void ImapWatch::Stop()
     news_.stop();
     retry_.stop();
     renewal_.stop();
+    deadline_.stop();
     socket_.Close();
+}
+
+void ImapWatch::ArmDeadline()
+{
+    if (dialogue_.Ended()) {
+        deadline_.stop();
+    } else if (dialogue_.AwaitingDoneAnswer()) {
+        // From DONE on, not from the last news: a server that talks but never answers is dead
+        // to the watch as well.
+        if (awaiting_ != Awaiting::DoneAnswer) {
+            awaiting_ = Awaiting::DoneAnswer;
+            deadline_.start(DoneAnswerTime());
+        }
+    } else if (dialogue_.Idling()) {
+        awaiting_ = Awaiting::Silence;
+        deadline_.start(heartbeatTime_);
+    } else if (awaiting_ != Awaiting::Step || dialogue_.Answered() != answersSeen_ ||
+               !deadline_.isActive()) {
+        awaiting_ = Awaiting::Step;
+        answersSeen_ = dialogue_.Answered();
+        deadline_.start(stepTime_);
+    }
+}
+
+std::chrono::milliseconds ImapWatch::DoneAnswerTime() const
+{
+    return std::min(doneAnswerTime_, heartbeatTime_);
+}
+
+void ImapWatch::DeadlinePassed()
+{
+    switch (awaiting_) {
+    case Awaiting::Silence:
+        dialogue_.Heartbeat();
+        ArmDeadline();
+        break;
+    case Awaiting::DoneAnswer:
+        // A server that never ends IDLE: the connection goes, and is opened again later.
+        GiveUp(renewing_ ? "the server did not end IDLE"
+                         : "no answer to DONE within " + Duration(DoneAnswerTime()) +
+                               "; the link is taken for dead");
+        break;
+    case Awaiting::Step:
+        GiveUp("no answer within " + Duration(stepTime_));
+        break;
+    }
+}
+
+void ImapWatch::GiveUp(const std::string& why)
+{
+    Log("IMAP watch [" + entry_.Name + "]: " + why + "; the connection is closed.");
+    dialogue_.Fail(MailFailure::Refused);
+    AfterDialogue();
+}
+
+void ImapWatch::Finish()
+{
+    running_ = false;
+    retry_.stop();
+    renewal_.stop();
+    news_.stop();
+    if (!dialogue_.Idling()) {
+        Stop();
+        return;
+    }
+    dialogue_.Done(); // LOGOUT follows its answer; the connection then ends
+    ArmDeadline();
 }
 
 void ImapWatch::Renew()
 {
-    if (renewing_) {
-        // A server that never ends IDLE: the connection goes, and is opened again later.
-        Log("IMAP watch [" + entry_.Name +
-            "]: the server did not end IDLE; the connection is "
-            "closed.");
-        dialogue_.Fail(MailFailure::Refused);
-        AfterDialogue();
-        return;
-    }
     // Ended with DONE and LOGOUT, and opened again at once.
     renewing_ = true;
     dialogue_.Done();
-    renewal_.start(doneAnswerTime_);
+    ArmDeadline();
 }
 
 void ImapWatch::AfterDialogue()
@@ -144,6 +221,7 @@ void ImapWatch::AfterDialogue()
     if (std::exchange(ended_, true))
         return; // an error and the disconnect after it end one connection
     renewal_.stop();
+    deadline_.stop();
     socket_.Close();
     if (!running_)
         return;
@@ -155,6 +233,7 @@ void ImapWatch::AfterDialogue()
         Log("IMAP watch [" + entry_.Name +
             "]: the server does not offer IDLE; new mail is found at the entry's interval.");
         running_ = false;
+        idleUnavailable_ = true;
         emit idleUnavailable();
         return;
     }
@@ -175,6 +254,8 @@ void ImapWatch::AfterDialogue()
 void ImapWatch::ClientSocketConnect()
 {
     dialogue_.MailState = ImapStep::Connected;
+    deadline_.stop(); // the greeting is a step of its own
+    ArmDeadline();
 }
 
 void ImapWatch::ClientSocketRead()
@@ -192,6 +273,8 @@ void ImapWatch::ClientSocketRead()
     }
     if (dialogue_.Ended())
         AfterDialogue();
+    else
+        ArmDeadline();
 }
 
 void ImapWatch::ClientSocketError(int errorCode)
@@ -214,6 +297,7 @@ void ImapWatch::ClientSocketDisconnect()
 void ImapWatch::ClientSocketEncrypted()
 {
     dialogue_.TlsEstablished();
+    ArmDeadline();
 }
 
 void ImapWatch::Send(const std::string& text)

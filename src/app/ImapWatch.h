@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/Settings.h"
 #include "mail/MailServer.h"
 #include "mail/imap/ImapDialogue.h"
 #include "net/ClientSocket.h"
@@ -23,14 +24,25 @@ namespace vorlane {
 // have come meanwhile; after further failures in a row the pause doubles up to a bound. A
 // server without IDLE is left alone: the entry's interval applies. Read-only like every poll:
 // the folder is examined, never selected.
+//
+// A link can die without closing anything (a suspend, Wi-Fi gone). So every step has a
+// time-out, and a watch that has heard nothing in IDLE for the heartbeat's time ends IDLE with
+// DONE: the server's answer within kDoneAnswer shows the link alive and IDLE begins again; no
+// answer means it is dead, and the connection is opened again after the usual pause. Servers
+// send keepalives in IDLE (Dovecot every 2 minutes), so on a live link the heartbeat seldom
+// needs to speak.
 class ImapWatch : public QObject, private ClientSocketHandler, private ImapTransport
 {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::minutes kRenewal{25};
-    // How long the server may take to end IDLE after DONE.
-    static constexpr std::chrono::seconds kDoneAnswer{60};
+    // How long the server may take to end IDLE after DONE (at most the heartbeat's time).
+    static constexpr std::chrono::seconds kDoneAnswer{20};
+    // Silence in IDLE before DONE asks whether the link is alive (the IdleHeartbeat setting),
+    // and the time every other step may take (the ConnectionTimeout setting).
+    static constexpr std::chrono::seconds kHeartbeat{kDefaultIdleHeartbeat};
+    static constexpr std::chrono::seconds kStepTimeout{60};
     static constexpr std::chrono::seconds kFirstRetry{5};
     static constexpr std::chrono::seconds kLongestRetry{15 * 60};
     // News is told once the server has been quiet this long, or this long after the first news
@@ -53,13 +65,18 @@ public:
     const std::string& EntryName() const { return entry_.Name; }
     // Other times than kRenewal and kDoneAnswer (tests).
     void SetTimings(std::chrono::milliseconds renewal, std::chrono::milliseconds doneAnswer);
-    // Opens the connection (again); nothing while it is open.
+    // Other times than kHeartbeat and kStepTimeout.
+    void SetLinkTimings(std::chrono::milliseconds heartbeat, std::chrono::milliseconds step);
+    // Opens the connection (again); nothing while it is open, nor for a server without IDLE.
     void Start();
     // Closes the connection and forgets any planned attempt.
     void Stop();
+    // Ends the connection cleanly (DONE and LOGOUT where it idles) and opens none again.
+    void Finish();
+    bool Connected() const { return socket_.Active(); }
     bool Running() const { return running_; }
     // Waiting in IDLE for news of the folder.
-    bool Idling() const { return dialogue_.Idling(); }
+    bool Idling() const { return socket_.Active() && dialogue_.Idling(); }
 
 signals:
     // The server reported a new message or a change of the messages, or the connection is back
@@ -91,6 +108,14 @@ private:
     // end of the watch for a server without IDLE.
     void AfterDialogue();
     void Renew();
+    // The time-out of what the watch waits for now: a step's answer, the end of the silence in
+    // IDLE, or the answer to DONE. Progress of the dialogue starts a step's time anew.
+    void ArmDeadline();
+    void DeadlinePassed();
+    // The connection is given up as dead (no answer in time); it is opened again later.
+    void GiveUp(const std::string& why);
+    // The answer to DONE may take kDoneAnswer, but never longer than the heartbeat's silence.
+    std::chrono::milliseconds DoneAnswerTime() const;
 
     TMailServer entry_;
     int port_;
@@ -102,6 +127,17 @@ private:
     QTimer renewal_;
     std::chrono::milliseconds renewalTime_ = kRenewal;
     std::chrono::milliseconds doneAnswerTime_ = kDoneAnswer;
+    std::chrono::milliseconds heartbeatTime_ = kHeartbeat;
+    std::chrono::milliseconds stepTime_ = kStepTimeout;
+    enum class Awaiting
+    {
+        Step,
+        Silence,
+        DoneAnswer,
+    };
+    QTimer deadline_;
+    Awaiting awaiting_ = Awaiting::Step;
+    int answersSeen_ = 0; // with the state, what tells a step's progress
     QTimer retry_;
     int failures_ = 0;
     bool runBeganWithDrop_ = false; // the failures in a row began with a dropped connection
@@ -113,6 +149,7 @@ private:
     bool renewing_ = false;
     bool ended_ = false; // the connection's end has been dealt with
     bool idled_ = false;
+    bool idleUnavailable_ = false;
 };
 
 } // namespace vorlane

@@ -3,15 +3,26 @@
 #include "app/ImapWatch.h"
 #include "config/PasswordStore.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace vorlane {
 
 ImapWatches::ImapWatches(PasswordStore* keyring, std::function<void(const std::string&)> log,
                          QObject* parent)
-    : QObject(parent), keyring_(keyring), log_(std::move(log))
+    : QObject(parent), keyring_(keyring), log_(std::move(log)), heartbeat_(ImapWatch::kHeartbeat),
+      step_(ImapWatch::kStepTimeout)
 {}
+
+void ImapWatches::SetLinkTimings(std::chrono::milliseconds heartbeat,
+                                 std::chrono::milliseconds step)
+{
+    heartbeat_ = heartbeat;
+    step_ = step;
+}
 
 ImapWatches::~ImapWatches() = default;
 
@@ -24,6 +35,7 @@ void ImapWatches::Watch(const std::vector<TMailServer>& entries)
         auto watch = std::make_unique<ImapWatch>(
             entry, DefaultMailPort(entry.Security, MailProtocol::Imap),
             [this, entry] { return PasswordOf(entry); }, log_);
+        watch->SetLinkTimings(heartbeat_, step_);
         const std::string name = entry.Name;
         connect(watch.get(), &ImapWatch::newsArrived, this,
                 [this, name] { emit newsArrived(name); });
@@ -46,6 +58,38 @@ void ImapWatches::Resume()
         return;
     for (auto& watch : watches_)
         watch->Start();
+}
+
+void ImapWatches::Reopen()
+{
+    if (paused_)
+        return;
+    for (auto& watch : watches_) {
+        watch->Stop();
+        watch->Start();
+    }
+}
+
+void ImapWatches::Close(const std::function<void()>& done)
+{
+    paused_ = true;
+    auto* ending = new QTimer(this);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    for (auto& watch : watches_)
+        watch->Finish();
+    // Looked at every few milliseconds: the watches end within a round trip or two.
+    connect(ending, &QTimer::timeout, this, [this, ending, waited, done] {
+        const bool open = std::any_of(watches_.begin(), watches_.end(),
+                                      [](const auto& watch) { return watch->Connected(); });
+        if (open && !waited->hasExpired(kCloseMilliseconds))
+            return;
+        for (auto& watch : watches_)
+            watch->Stop();
+        ending->deleteLater();
+        done();
+    });
+    ending->start(10);
 }
 
 bool ImapWatches::Idling(const std::string& entryName) const

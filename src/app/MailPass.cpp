@@ -22,7 +22,7 @@ void MailPass::PollDue(std::vector<TMailServer>& entries)
     newMail_.clear();
     for (std::size_t i = entries.size(); i-- > 0;) {
         auto& entry = entries[i];
-        if (entry.IsDue())
+        if (entry.IsDue() && !networkDown_)
             PollEntry(entry);
     }
     End(entries);
@@ -54,9 +54,23 @@ void MailPass::PollEntry(TMailServer& entry)
         return;
     }
     entry.PollSucceeded();
+    const int countBefore = entry.MessageCount;
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
+    NoteChange(entry, countBefore, news.announce);
     if (news.announce)
         Announce(entry, news.count);
+}
+
+void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announced)
+{
+    // An IMAP folder counts its unseen messages: fewer of them, and nothing new, is mail read
+    // elsewhere. A POP3 mailbox counts all its mail and keeps the old rule.
+    const bool fell = entry.Protocol == MailProtocol::Imap && !announced &&
+                      entry.MessageCount < countBefore;
+    if (fell)
+        readElsewhere_ = true;
+    else if (announced || entry.SizeChanged)
+        otherChange_ = true;
 }
 
 void MailPass::Announce(const TMailServer& entry, int count)
@@ -141,7 +155,11 @@ void MailPass::End(const std::vector<TMailServer>& entries)
     }
     services_.tray.SetRetrying(retrying, retried != nullptr ? retried->Name : std::string(),
                                retried != nullptr ? retried->RetryMinutes() : 0);
-    services_.tray.SetTotalMailSize(totalSize);
+    if (std::exchange(readElsewhere_, false) && !std::exchange(otherChange_, false))
+        services_.tray.MailReadElsewhere(totalSize);
+    else
+        services_.tray.SetTotalMailSize(totalSize);
+    otherChange_ = false;
     services_.tray.UpdateTrayStatus(count);
     if (!newMail_.empty())
         services_.desktop.ShowNewMailNotification(std::exchange(newMail_, {}));

@@ -15,6 +15,12 @@ int ConnectionTimeoutInRange(int seconds)
     return seconds < 1 || seconds > 600 ? 60 : seconds;
 }
 
+// Below the 25 minutes after which the connection is renewed anyway.
+int IdleHeartbeatInRange(int seconds)
+{
+    return seconds < 2 || seconds > 1500 ? kDefaultIdleHeartbeat : seconds;
+}
+
 } // namespace
 
 const std::vector<SettingEntry>& SettingsTable()
@@ -46,6 +52,8 @@ const std::vector<SettingEntry>& SettingsTable()
         {"RasConnection", K::String, &Settings::RasConnection, std::string_view(), nullptr, 18,
          "RASConnection"},
         {"DesktopNotification", K::Boolean, &Settings::DesktopNotification, false, nullptr, 19},
+        {"IdleHeartbeat", K::Integer, &Settings::IdleHeartbeat, kDefaultIdleHeartbeat,
+         IdleHeartbeatInRange, kNotWritten},
     };
     return table;
 }
@@ -175,7 +183,8 @@ void WriteSettingsValues(RegistryKey& key, const Settings& settings)
 {
     std::vector<const SettingEntry*> order;
     for (const auto& entry : SettingsTable())
-        order.push_back(&entry);
+        if (entry.writeOrder != kNotWritten)
+            order.push_back(&entry);
     std::sort(order.begin(), order.end(), [](const SettingEntry* a, const SettingEntry* b) {
         return a->writeOrder < b->writeOrder;
     });

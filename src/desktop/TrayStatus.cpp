@@ -74,6 +74,13 @@ void TrayStatus::ShowPausedState()
     Show(TrayPicture::Paused, "Paused: the RAS connection is not active.");
 }
 
+void TrayStatus::MailReadElsewhere(std::int64_t size)
+{
+    if (StoppedWavingSize == TotalMailSize_)
+        StoppedWavingSize = size;
+    TotalMailSize_ = size;
+}
+
 void TrayStatus::ShowWaitingForNetwork()
 {
     // As while paused: the waving goes on if it was on.

@@ -61,6 +61,9 @@ public:
     void NewMailArrived() { StoppedWavingSize = -1; }
 
     void SetTotalMailSize(std::int64_t size) { TotalMailSize_ = size; }
+    // Mail was read elsewhere and nothing new came: the total shrank, and a waving the user
+    // stopped stays stopped.
+    void MailReadElsewhere(std::int64_t size);
     // Without any mailbox the tip says so, instead of that no mail waits.
     void SetMailboxesSetUp(bool setUp) { mailboxesSetUp_ = setUp; }
     std::int64_t TotalMailSize() const { return TotalMailSize_; }

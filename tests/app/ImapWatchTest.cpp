@@ -194,6 +194,72 @@ TEST(ImapWatch, ABurstOfNewsIsToldOnceAndLoggedInPart)
     EXPECT_TRUE(f.Logged("IMAP IN : (19992 more lines of news left out of the log)"));
 }
 
+// A folder whose server never sends a keepalive in IDLE; it answers DONE (or not) as told.
+ScriptedServer::Script QuietFolder(bool answersDone, bool answersLogin = true)
+{
+    auto idleTag = std::make_shared<std::string>();
+    auto folder = ImapFolder(true, true);
+    return [=](ScriptedServer::Connection& c, const std::string& line) {
+        if (line == "DONE") {
+            if (answersDone)
+                c.Send(*idleTag + " OK IDLE done\r\n");
+        } else if (line.ends_with(" IDLE")) {
+            *idleTag = line.substr(0, line.find(' '));
+            c.Send("+ idling\r\n");
+        } else if (line.find(" LOGIN ") == std::string::npos || answersLogin) {
+            folder(c, line);
+        }
+    };
+}
+
+TEST(ImapWatch, AQuietLinkIsAskedWithDoneAndIdleBeginsAgainWhenItAnswers)
+{
+    WatchFixture f(QuietFolder(true));
+    f.watch->SetLinkTimings(300ms, 5s);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& r = f.server.Received();
+            return std::count_if(r.begin(), r.end(), [](const std::string& line) {
+                       return line.ends_with(" IDLE");
+                   }) >= 3;
+        },
+        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.watch->Idling(); }, 2000));
+    EXPECT_EQ(f.server.Connections(), 1) << "a live link keeps its connection";
+    const auto& received = f.server.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), "DONE"), 2);
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                            [](const std::string& line) { return line.ends_with(" LOGOUT"); }),
+              0);
+}
+
+TEST(ImapWatch, EveryStepHasATimeOutAndADeadLinkIsOpenedAgainAfterTheUsualPause)
+{
+    const struct
+    {
+        const char* name;
+        ScriptedServer::Script script;
+        const char* logged;
+    } cases[] = {
+        {"a login never answered", QuietFolder(true, false),
+         "IMAP watch [Cloud]: no answer within 300 ms; the connection is closed."},
+        {"DONE never answered", QuietFolder(false),
+         "IMAP watch [Cloud]: no answer to DONE within 200 ms; the link is taken for dead; the "
+         "connection is closed."},
+    };
+    for (const auto& c : cases) {
+        WatchFixture f(c.script);
+        f.watch->SetTimings(25min, 200ms);
+        f.watch->SetLinkTimings(200ms, 300ms);
+        f.watch->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Logged(c.logged); }, 5000)) << c.name;
+        EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: the connection ended; trying again in 5 s."))
+            << c.name << ": not a drop: the usual pause";
+        EXPECT_FALSE(f.watch->Idling()) << c.name;
+    }
+}
+
 TEST(ImapWatch, APauseDoublesWithEveryFailureInARowUpToItsBound)
 {
     const struct

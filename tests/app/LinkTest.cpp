@@ -33,9 +33,15 @@ struct LinkFixture
         relay = std::make_unique<DelayingProxy>(server.ImapPort(), 0ms);
     }
 
-    TProtocolForm& Create(const Settings& settings = ControllerFixture::LoggingSettings())
+    // heartbeat: the IdleHeartbeat value in the file, which no dialog writes (0: none).
+    TProtocolForm& Create(int heartbeat = 0)
     {
-        f.Store({ImapRow(relay->Port())}, settings);
+        f.Store({ImapRow(relay->Port())});
+        if (heartbeat != 0)
+            f.store.Modify([heartbeat](RegistryKey& root) {
+                root.OpenKey("SOFTWARE\\Mirvo\\Vorlane")
+                    ->SetValue("IdleHeartbeat", IntegerValue(heartbeat));
+            });
         auto& c = f.Create(0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return c.WatchingFolderOf("Cloud"); }, 10000));
         return c;
@@ -72,6 +78,36 @@ TEST(Link, MailThatCameWhileTheConnectionWasGoneIsAnnouncedAsSoonAsItIsBack)
     QTest::qWait(500);
     EXPECT_EQ(l.f.desktop.newMail.size(), 1u) << "announced once";
     EXPECT_TRUE(l.f.desktop.messages.empty()) << "a dropped watch is never a window";
+}
+
+TEST(Link, ADeadLinkIsNoticedByTheHeartbeatAndItsMailAnnouncedOnceTheLinkIsBack)
+{
+    REQUIRE_DOVECOT();
+    LinkFixture l;
+    auto& c = l.Create(2);
+    QElapsedTimer dead;
+    dead.start();
+    l.relay->Freeze(); // nothing closes: only silence tells
+    l.server.AddMessage("joe", "Ann <ann@example.org>", "Into the void");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return l.f.Logged("IMAP watch [Cloud]: no answer to DONE within 2 s; the link is taken "
+                              "for dead; the connection is closed.");
+        },
+        15000));
+    std::printf("dead link noticed after %lld ms\n", static_cast<long long>(dead.elapsed()));
+    EXPECT_FALSE(c.WatchingFolderOf("Cloud"));
+    EXPECT_TRUE(l.f.Logged("IMAP watch [Cloud]: the connection ended; trying again in 5 s."));
+
+    QElapsedTimer back;
+    back.start();
+    l.relay->Resume();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !l.f.desktop.newMail.empty(); }, 15000));
+    std::printf("announced %lld ms after the link came back\n",
+                static_cast<long long>(back.elapsed()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.WatchingFolderOf("Cloud"); }, 5000));
+    EXPECT_EQ(l.f.desktop.newMail.size(), 1u);
+    EXPECT_TRUE(l.f.desktop.messages.empty());
 }
 
 } // namespace

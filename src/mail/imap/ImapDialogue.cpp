@@ -197,6 +197,7 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
 {
     if (response.tag != tag_)
         return; // no command of ours: nothing to act on
+    ++answered_;
     pending_.clear();
     if (response.name != "OK") {
         if (MailState == ImapStep::LogoutSent) {
@@ -229,7 +230,12 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
         FetchNextBatch();
         break;
     case ImapStep::Idling:
-        Logout();
+        if (std::exchange(idleAgain_, false)) {
+            idleAccepted_ = doneWanted_ = doneSent_ = false;
+            SendCommand(ImapStep::Idling, {"IDLE"}, "IDLE");
+        } else {
+            Logout();
+        }
         break;
     case ImapStep::LogoutSent:
         MailState = ImapStep::Finished;
@@ -252,7 +258,7 @@ void ImapDialogue::HandleContinuation()
     } else if (MailState == ImapStep::Idling && !idleAccepted_ && !doneSent_) {
         idleAccepted_ = true;
         if (doneWanted_)
-            Done();
+            SendDone();
     }
 }
 
@@ -416,7 +422,15 @@ void ImapDialogue::AfterFetch()
 
 void ImapDialogue::Done()
 {
-    if (MailState != ImapStep::Idling || Ended() || doneSent_)
+    if (MailState != ImapStep::Idling || Ended())
+        return;
+    idleAgain_ = false; // a heartbeat under way ends in LOGOUT now
+    SendDone();
+}
+
+void ImapDialogue::SendDone()
+{
+    if (doneSent_)
         return;
     if (!idleAccepted_) {
         doneWanted_ = true; // DONE may only follow the server's continuation request
@@ -425,6 +439,14 @@ void ImapDialogue::Done()
     doneSent_ = true;
     log_("IMAP OUT: DONE");
     transport_->Send("DONE\r\n");
+}
+
+void ImapDialogue::Heartbeat()
+{
+    if (!Idling())
+        return;
+    idleAgain_ = true;
+    SendDone();
 }
 
 void ImapDialogue::Logout()

@@ -67,6 +67,15 @@ public:
     void Fail(MailFailure cause) override;
     // Ends IDLE: the dialogue logs out.
     void Done();
+    // Ends IDLE to hear from the server on a quiet link: once it answers, IDLE begins again.
+    void Heartbeat();
+    // How many of its commands the server has answered: a step's progress.
+    int Answered() const { return answered_; }
+    // DONE went out and the server has not answered it yet.
+    bool AwaitingDoneAnswer() const
+    {
+        return MailState == ImapStep::Idling && (doneSent_ || doneWanted_) && !Ended();
+    }
     bool Ended() const override { return MailFailed || MailState == ImapStep::Finished; }
 
     // A poll: the folder (INBOX when blank) examined, its unseen messages counted; without
@@ -132,6 +141,8 @@ private:
     void FetchNextBatch();
     void AfterFetch();
     void Logout();
+    // DONE, as soon as the server has accepted IDLE.
+    void SendDone();
 
     ImapTransport* transport_;
     std::function<void(const std::string&)> log_;
@@ -149,7 +160,9 @@ private:
     bool idleAccepted_ = false;
     bool doneWanted_ = false;
     bool doneSent_ = false;
-    int newsLines_ = 0; // lines of news in this IDLE
+    bool idleAgain_ = false; // after DONE's answer IDLE begins again (a heartbeat)
+    int newsLines_ = 0;      // lines of news in this IDLE
+    int answered_ = 0;
     std::set<std::uint32_t> unseen_;
     // The UIDs whose headers the records hold, oldest first; what is still to ask for: the
     // sizes of all unseen messages, then the headers not known yet, in batches.
