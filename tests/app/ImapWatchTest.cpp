@@ -199,7 +199,11 @@ ScriptedServer::Script QuietFolder(bool answersDone, bool answersLogin = true)
 {
     auto idleTag = std::make_shared<std::string>();
     auto folder = ImapFolder(true, true);
+    // A server that never answers the login answers nothing after it either: it reads in order.
+    auto stuck = std::make_shared<bool>(false);
     return [=](ScriptedServer::Connection& c, const std::string& line) {
+        if (*stuck)
+            return;
         if (line == "DONE") {
             if (answersDone)
                 c.Send(*idleTag + " OK IDLE done\r\n");
@@ -208,6 +212,8 @@ ScriptedServer::Script QuietFolder(bool answersDone, bool answersLogin = true)
             c.Send("+ idling\r\n");
         } else if (line.find(" LOGIN ") == std::string::npos || answersLogin) {
             folder(c, line);
+        } else {
+            *stuck = true;
         }
     };
 }

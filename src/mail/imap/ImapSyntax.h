@@ -3,7 +3,9 @@
 #include "mail/imap/ImapValue.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlane {
@@ -19,5 +21,11 @@ std::string UidSet(const std::vector<std::uint32_t>& uids);
 
 // A message's UID (nz-number), or 0 for anything else.
 std::uint32_t Uid(const ImapValue& value);
+
+// A number of at most 32 bits written in digits alone (UIDVALIDITY), or 0 for anything else.
+std::uint32_t Number32(std::string_view digits);
+
+// The words of a capability list, in upper case.
+std::set<std::string> CapabilityWords(std::string_view words);
 
 } // namespace vorlane
