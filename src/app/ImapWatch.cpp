@@ -18,7 +18,7 @@ constexpr qint64 kReadSlice = 64 * 1024;
 std::string Duration(std::chrono::milliseconds time)
 {
     return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s"
-                                     : std::to_string(time.count()) + " ms";
+                                    : std::to_string(time.count()) + " ms";
 }
 
 } // namespace
@@ -87,12 +87,24 @@ void ImapWatch::Start()
     }
     AimSocketAtEntry(socket_, entry_, port_);
     messages_.clear();
+    checksTaken_ = 0;
+    finishing_ = false;
+    fresh_.invalidate();
+    const auto plan = plan_ ? plan_() : ImapCheck::Plan{false, nullptr, nullptr};
     ImapOptions options;
     options.useStartTls = entry_.Security == kSecuritySTLS;
-    options.fetchHeaders = false; // the poll that follows news fetches what it shows
+    options.fetchHeaders = plan.fetchHeaders;
+    options.cache = plan.cache;
     options.idle = true;
-    options.mailboxChanged = [this](const std::string&, std::uint32_t) { TellNews(); };
-    options.messagesChanged = [this] { TellNews(); };
+    // The server's news makes what an earlier check found old.
+    options.mailboxChanged = [this](const std::string&, std::uint32_t) {
+        fresh_.invalidate();
+        TellNews();
+    };
+    options.messagesChanged = [this] {
+        fresh_.invalidate();
+        TellNews();
+    };
     socketError_ = 0;
     dialogue_.Start(entry_.UserName, *password, entry_.Folder, messages_, options);
     answersSeen_ = 0;
@@ -103,6 +115,51 @@ void ImapWatch::Start()
         dialogue_.Fail(MailFailure::CannotOpen);
         AfterDialogue();
     }
+}
+
+ImapWatch::CheckStart ImapWatch::BeginCheck(const ImapCheck::Plan& plan)
+{
+    if (!running_ || !socket_.Active() || finishing_ || renewing_ || dialogue_.Ended())
+        return CheckStart::Unavailable;
+    if (fresh_.isValid() && !fresh_.hasExpired(kFreshFindings.count() * 1000) &&
+        !news_.isActive() && (!plan.fetchHeaders || (plan_ && plan_().fetchHeaders))) {
+        fresh_.invalidate(); // served once: the next poll asks the server
+        return CheckStart::Ready;
+    }
+    fresh_.invalidate();
+    checkWaiting_ = true;
+    dialogue_.Check(plan.fetchHeaders, plan.cache, messages_);
+    ArmDeadline();
+    return CheckStart::Started;
+}
+
+void ImapWatch::AbandonCheck()
+{
+    if (checkWaiting_)
+        GiveUp("no answer to the check in time");
+}
+
+void ImapWatch::TakeCheck()
+{
+    if (dialogue_.ChecksDone() == checksTaken_)
+        return;
+    checksTaken_ = dialogue_.ChecksDone();
+    findings_ = dialogue_.Findings();
+    records_ = messages_;
+    if (checkWaiting_) {
+        EndCheck(true);
+        return;
+    }
+    // Nobody asked: the opening's check after the connection came back. Its news brings the
+    // poll that takes these findings.
+    fresh_.start();
+}
+
+void ImapWatch::EndCheck(bool succeeded)
+{
+    if (!std::exchange(checkWaiting_, false))
+        return;
+    QTimer::singleShot(0, this, [this, succeeded] { emit checkEnded(succeeded); });
 }
 
 void ImapWatch::TellNews()
@@ -134,6 +191,7 @@ void ImapWatch::Stop()
 {
     running_ = false;
     reconnecting_ = false;
+    EndCheck(false);
     news_.stop();
     retry_.stop();
     renewal_.stop();
@@ -197,6 +255,7 @@ void ImapWatch::GiveUp(const std::string& why)
 void ImapWatch::Finish()
 {
     running_ = false;
+    finishing_ = true;
     retry_.stop();
     renewal_.stop();
     news_.stop();
@@ -223,6 +282,7 @@ void ImapWatch::AfterDialogue()
     renewal_.stop();
     deadline_.stop();
     socket_.Close();
+    EndCheck(false);
     if (!running_)
         return;
     if (renewing_ && !dialogue_.MailFailed) {
@@ -262,6 +322,7 @@ void ImapWatch::ClientSocketRead()
 {
     while (socket_.Active() && socket_.ReceiveLength() > 0 && !dialogue_.Ended())
         dialogue_.SplitReceived(socket_.ReceiveText(kReadSlice));
+    TakeCheck();
     if (dialogue_.Idling() && !idled_) {
         idled_ = true;
         failures_ = 0;

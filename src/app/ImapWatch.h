@@ -25,6 +25,10 @@ namespace vorlane {
 // server without IDLE is left alone: the entry's interval applies. Read-only like every poll:
 // the folder is examined, never selected.
 //
+// The connection is the entry's only one: every opening checks the folder in the same writes
+// as the login (the mail of a gap is found so), and a poll of the entry runs in it (BeginCheck:
+// DONE, the search and the fetches, IDLE again) rather than logging in a second time.
+//
 // A link can die without closing anything (a suspend, Wi-Fi gone). So every step has a
 // time-out, and a watch that has heard nothing in IDLE for the heartbeat's time ends IDLE with
 // DONE: the server's answer within kDoneAnswer shows the link alive and IDLE begins again; no
@@ -49,6 +53,21 @@ public:
     // of a burst that goes on: a flood of news costs one poll every few seconds at most.
     static constexpr std::chrono::milliseconds kNewsQuiet{50};
     static constexpr std::chrono::seconds kNewsAtMostEvery{2};
+    // How long the findings of a check that no poll asked for (the one of an opening) serve the
+    // poll that its news brings.
+    static constexpr std::chrono::seconds kFreshFindings{5};
+
+    // A poll's check in this connection: under way (checkEnded follows), its findings ready at
+    // once, or not possible here (no connection, a pause before the next attempt, a server
+    // without IDLE, an end under way): the poll then opens a connection of its own.
+    enum class CheckStart
+    {
+        Unavailable,
+        Started,
+        Ready,
+    };
+    // What the connection's checks fetch: headers or not, and which ones are known.
+    using PlanOf = std::function<ImapCheck::Plan()>;
 
     // The pause before the next attempt after this many failures in a row.
     static std::chrono::seconds RetryPause(int failures);
@@ -78,12 +97,23 @@ public:
     // Waiting in IDLE for news of the folder.
     bool Idling() const { return socket_.Active() && dialogue_.Idling(); }
 
+    // What the opening's check fetches (without: no headers).
+    void SetPlan(PlanOf plan) { plan_ = std::move(plan); }
+    CheckStart BeginCheck(const ImapCheck::Plan& plan);
+    // The poll waiting for a check has given up on it: the link is taken for dead.
+    void AbandonCheck();
+    // What the last check found, and its header records.
+    const PollFindings& Findings() const { return findings_; }
+    const MailMessageList& Records() const { return records_; }
+
 signals:
     // The server reported a new message or a change of the messages, or the connection is back
     // after it dropped; once for a burst of news.
     void newsArrived();
     // The server announced no IDLE: this watch has stopped for good.
     void idleUnavailable();
+    // The check a poll waits for has ended; its findings are there when it succeeded.
+    void checkEnded(bool succeeded);
 
 private:
     void ClientSocketLookup() override {}
@@ -99,6 +129,10 @@ private:
     void StartTls() override;
 
     void Log(const std::string& text) const;
+    // After every read: a check that ended is kept, for the poll that waits or the next one.
+    void TakeCheck();
+    // The poll that waits for a check learns that it ended, from the event loop.
+    void EndCheck(bool succeeded);
     // From the event loop, never from inside the dialogue's reading; once for a burst.
     void TellNews();
     void NewsQuiet();
@@ -145,6 +179,13 @@ private:
     QElapsedTimer newsSince_;   // since the first news not told yet
     bool reconnecting_ = false; // tells of news once the connection is back in IDLE
     int socketError_ = 0;
+    PlanOf plan_;
+    int checksTaken_ = 0;
+    bool checkWaiting_ = false; // a poll waits for a check in this connection
+    bool finishing_ = false;
+    PollFindings findings_;
+    MailMessageList records_;
+    QElapsedTimer fresh_; // since unasked findings came; invalid when there are none
     bool running_ = false;
     bool renewing_ = false;
     bool ended_ = false; // the connection's end has been dealt with

@@ -36,6 +36,8 @@ void ImapWatches::Watch(const std::vector<TMailServer>& entries)
             entry, DefaultMailPort(entry.Security, MailProtocol::Imap),
             [this, entry] { return PasswordOf(entry); }, log_);
         watch->SetLinkTimings(heartbeat_, step_);
+        if (plan_)
+            watch->SetPlan([this, entry] { return plan_(entry); });
         const std::string name = entry.Name;
         connect(watch.get(), &ImapWatch::newsArrived, this,
                 [this, name] { emit newsArrived(name); });
@@ -90,6 +92,14 @@ void ImapWatches::Close(const std::function<void()>& done)
         done();
     });
     ending->start(10);
+}
+
+ImapWatch* ImapWatches::SessionOf(const std::string& entryName) const
+{
+    const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const auto& watch) {
+        return watch->EntryName() == entryName;
+    });
+    return found != watches_.end() ? found->get() : nullptr;
 }
 
 bool ImapWatches::Idling(const std::string& entryName) const

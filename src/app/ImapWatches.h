@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/MailServer.h"
+#include "mail/imap/ImapCheck.h"
 
 #include <QObject>
 #include <chrono>
@@ -26,6 +27,11 @@ public:
                 QObject* parent = nullptr);
     ~ImapWatches() override;
 
+    // What the watches' checks fetch, asked for each entry when its connection opens.
+    using PlanOf = std::function<ImapCheck::Plan(const TMailServer& entry)>;
+    void SetPlan(PlanOf plan) { plan_ = std::move(plan); }
+    // The watch of the named entry, for a poll to run in its connection; none without one.
+    ImapWatch* SessionOf(const std::string& entryName) const;
     // The heartbeat and the time-out of every other step, for the watches made from now on.
     void SetLinkTimings(std::chrono::milliseconds heartbeat, std::chrono::milliseconds step);
     // Watches exactly the IMAP entries among these (all closed first); running unless paused.
@@ -55,6 +61,7 @@ private:
     PasswordStore* keyring_;
     std::function<void(const std::string&)> log_;
     std::vector<std::unique_ptr<ImapWatch>> watches_;
+    PlanOf plan_;
     std::chrono::milliseconds heartbeat_;
     std::chrono::milliseconds step_;
     // Until the first tick says whether the connection gate lets work through.

@@ -65,8 +65,8 @@ void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announ
 {
     // An IMAP folder counts its unseen messages: fewer of them, and nothing new, is mail read
     // elsewhere. A POP3 mailbox counts all its mail and keeps the old rule.
-    const bool fell = entry.Protocol == MailProtocol::Imap && !announced &&
-                      entry.MessageCount < countBefore;
+    const bool fell =
+        entry.Protocol == MailProtocol::Imap && !announced && entry.MessageCount < countBefore;
     if (fell)
         readElsewhere_ = true;
     else if (announced || entry.SizeChanged)

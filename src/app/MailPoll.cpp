@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/EntrySocket.h"
+#include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "config/PasswordStore.h"
 #include "desktop/TrayStatus.h"
@@ -29,6 +30,9 @@ MailPoll::MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& l
 PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
 {
     const bool imap = entry.Protocol == MailProtocol::Imap;
+    if (ImapWatch* watch = imap && sessionOf_ ? sessionOf_(entry) : nullptr)
+        if (auto result = PollInSession(*watch, entry, displayHeaders))
+            return std::move(*result);
     dialogue_ = imap ? static_cast<MailDialogue*>(&imap_) : &pop3_;
     const int defaultPort = entry.Security == kSecurityImplicitTls || imap
                                 ? DefaultMailPort(entry.Security, entry.Protocol)
@@ -62,9 +66,46 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     wait_.End();
     socket_.Close();
 
-    const auto findings = dialogue_->Findings();
+    return Conclude(entry, dialogue_->Findings(), conversed && (imap || request.askCapabilities));
+}
+
+std::optional<PollResult> MailPoll::PollInSession(ImapWatch& watch, const TMailServer& entry,
+                                                  bool displayHeaders)
+{
+    const auto mailbox = MailboxIdentity::Of(entry);
+    const auto start = watch.BeginCheck({displayHeaders, &caches_.For(mailbox), nullptr});
+    if (start == ImapWatch::CheckStart::Unavailable)
+        return std::nullopt;
+    tray_.ShowCheckingStatus(entry.Host);
+    log_.LogMessage("IMAP: the check runs in the watch's open connection.");
+    bool ended = start == ImapWatch::CheckStart::Ready;
+    bool succeeded = ended;
+    wait_.Begin(*this);
+    const auto connection = QObject::connect(&watch, &ImapWatch::checkEnded, &watch, [&](bool ok) {
+        ended = true;
+        succeeded = ok;
+        wait_.RetestWait();
+    });
+    wait_.WaitWhile([&] { return !ended && !wait_.TimedOut() && wait_.Running(); });
+    QObject::disconnect(connection);
+    const bool timedOut = wait_.TimedOut();
+    wait_.End();
+    if (!succeeded) {
+        // The connection failed under the check, or went silent: the poll opens its own, and
+        // its report is the one told.
+        if (timedOut)
+            watch.AbandonCheck();
+        return std::nullopt;
+    }
+    messages_ = watch.Records();
+    return Conclude(entry, watch.Findings(), true);
+}
+
+PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& findings, bool remember)
+{
+    const auto mailbox = MailboxIdentity::Of(entry);
     PollResult result;
-    if (conversed && (imap || request.askCapabilities))
+    if (remember)
         result.unseen = RememberMailbox(mailbox, findings);
     if (!result.unseen)
         result.unseen = findings.newWithoutListing;

@@ -46,6 +46,11 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       startupProblems_(std::move(environment.startupProblems))
 {
     connect(&watches_, &ImapWatches::newsArrived, this, &TProtocolForm::MailboxNews);
+    // One connection per IMAP entry: its polls run in its watch's connection.
+    watches_.SetPlan([this](const TMailServer& entry) {
+        return ImapCheck::Plan{settings.DisplayHeaders, &mail_.CacheOf(entry), nullptr};
+    });
+    mail_.SetSessions([this](const TMailServer& entry) { return watches_.SessionOf(entry.Name); });
     connect(&network_, &NetworkWatch::wentDown, this, &TProtocolForm::NetworkWentDown);
     connect(&network_, &NetworkWatch::cameBack, this,
             [this] { NetworkBack("the network is back"); });

@@ -128,6 +128,13 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
     }
     EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: news of the folder."));
     EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: waiting for news of INBOX."));
+    // One connection per entry: the first poll and those that news brings run in the watch's
+    // connection, so the program logs in once.
+    EXPECT_TRUE(f.Logged("IMAP: the check runs in the watch's open connection."));
+    const auto log = f.Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return Contains(line, " LOGIN joe "); }),
+              1);
     const auto flagsAfter = server.MaildirFiles("joe");
     for (const auto& name : flagsBefore)
         EXPECT_NE(std::find(flagsAfter.begin(), flagsAfter.end(), name), flagsAfter.end())
