@@ -38,8 +38,6 @@ void ImapCheck::Begin(const Plan& plan)
 {
     *this = ImapCheck();
     plan_ = plan;
-    if (plan_.messages != nullptr)
-        plan_.messages->clear();
 }
 
 std::vector<std::string> ImapCheck::SearchCommands(bool saveResult)
@@ -127,7 +125,11 @@ void ImapCheck::Complete(std::uint32_t uidValidity)
     unseenSize = 0;
     for (const auto& [uid, size] : sizes_)
         unseenSize += size;
+    // The records of the last check that ended stay until this one ends: they match the ids
+    // the dialogue keeps.
     recordIds.clear();
+    if (plan_.messages != nullptr)
+        plan_.messages->clear();
     for (const auto uid : headerUids_) {
         const auto found = headers_.find(uid);
         if (plan_.messages != nullptr)

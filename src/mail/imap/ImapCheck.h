@@ -42,7 +42,8 @@ public:
         MailMessageList* messages = nullptr;
     };
 
-    // A new check; what an earlier one found is forgotten, but for its results below.
+    // A new check; what an earlier one found is forgotten, but for its results below and the
+    // records, which Complete replaces.
     void Begin(const Plan& plan);
     // Another plan for a check that has not planned its fetches yet.
     void Replan(const Plan& plan) { plan_ = plan; }

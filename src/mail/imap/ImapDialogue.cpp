@@ -25,6 +25,7 @@ void ImapDialogue::Start(const std::string& user, const std::string& password,
     password_ = password;
     folder_ = folder;
     messages_ = &messages;
+    messages_->clear();
     options_ = std::move(options);
     plan_ = {options_.fetchHeaders, options_.cache, messages_};
     checkWanted_ = true; // every dialogue checks the folder once it has it open
@@ -472,11 +473,6 @@ void ImapDialogue::Begin(const PollRequest& request, MailMessageList& messages)
     options.fetchHeaders = request.displayHeaders;
     options.cache = request.cache;
     Start(request.user, request.password, request.folder, messages, options);
-}
-
-void ImapDialogue::ConnectionProgress(ConnectionStep step)
-{
-    MailState = static_cast<ImapStep>(step);
 }
 
 PollFindings ImapDialogue::Findings() const

@@ -90,7 +90,10 @@ public:
     // A poll: the folder (INBOX when blank) examined, its unseen messages counted; without
     // UIDVALIDITY every unseen message counts as new.
     void Begin(const PollRequest& request, MailMessageList& messages) override;
-    void ConnectionProgress(ConnectionStep step) override;
+    void ConnectionProgress(ConnectionStep step) override
+    {
+        MailState = static_cast<ImapStep>(step);
+    }
     void Receive(std::string_view bytes) override { SplitReceived(bytes); }
     // What the last check found; it succeeded when it ended and the dialogue has not failed
     // (and, without IDLE, logged out).
