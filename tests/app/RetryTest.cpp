@@ -57,6 +57,12 @@ TEST(Retry, APop3EntryThatTheNetworkFailedIsPolledAgainAtTheNextMinuteAndToldOnc
     link.broken = true; // a new run of failures is told again
     c.IntervalTimerTimer();
     EXPECT_EQ(f.desktop.messages.size(), 2u);
+    // However long the run, the pause never grows past the entry's interval of a minute.
+    for (int minute = 5; minute <= 7; ++minute) {
+        c.IntervalTimerTimer();
+        EXPECT_EQ(link.server.Connections(), minute);
+    }
+    EXPECT_EQ(f.desktop.messages.size(), 2u);
 }
 
 TEST(Retry, TheNetworksFailuresAreRetriedAndTheServersWordsWaitForTheUser)
