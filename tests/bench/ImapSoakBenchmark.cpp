@@ -71,7 +71,11 @@ int main(int argc, char** argv)
     const auto count = [&] {
         for (const auto& mail : bench.desktop.newMail)
             announced += Named(mail.text);
-        bench.desktop.newMail.clear(); // the recording desktop keeps nothing that grows
+        // The recorders keep nothing that grows: what is counted is the program's memory.
+        bench.desktop.newMail.clear();
+        bench.desktop.tray.clear(); // every frame of the waving
+        bench.desktop.events.clear();
+        relay.Take();
     };
     QElapsedTimer clock;
     clock.start();
