@@ -1419,5 +1419,17 @@ Wenn Sie OK drücken, wird die beschädigte Datei unter einem anderen Namen dane
         <source>No mailbox is set up: open Settings to add one</source>
         <translation>Kein Postfach eingerichtet: In den Einstellungen eines hinzufügen</translation>
     </message>
+    <message>
+        <source>; retrying &apos;%1&apos; in %2 min</source>
+        <translation>; neuer Versuch für &apos;%1&apos; in %2 min</translation>
+    </message>
+    <message>
+        <source>; retrying %1 mailboxes</source>
+        <translation>; neue Versuche für %1 Postfächer</translation>
+    </message>
+    <message>
+        <source>Waiting for the network: mail is checked once it is back</source>
+        <translation>Warte auf das Netzwerk: E-Mails werden geprüft, sobald es zurück ist</translation>
+    </message>
 </context>
 </TS>

@@ -42,6 +42,7 @@ void Conversation::ClientSocketRead()
 void Conversation::ClientSocketError(int errorCode)
 {
     log_.LogMessage(SocketErrorLogLine(errorCode));
+    socketError_ = errorCode;
     MarkFailed();
     socket_.Close();
     wait_.RetestWait();

@@ -40,6 +40,8 @@ protected:
     ClientSocket& socket_;
     NetworkWait& wait_;
     const ActivityLog& log_;
+    // The Windows Sockets number of the error that ended the last connection; 0 for none.
+    int socketError_ = 0;
 };
 
 } // namespace vorlane

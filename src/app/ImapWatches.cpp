@@ -4,15 +4,26 @@
 #include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace vorlane {
 
 ImapWatches::ImapWatches(PasswordStore* keyring, std::function<void(const std::string&)> log,
                          QObject* parent, AccessTokens* tokens)
-    : QObject(parent), keyring_(keyring), tokens_(tokens), log_(std::move(log))
+    : QObject(parent), keyring_(keyring), tokens_(tokens), log_(std::move(log)),
+      heartbeat_(ImapWatch::kHeartbeat), step_(ImapWatch::kStepTimeout)
 {}
+
+void ImapWatches::SetLinkTimings(std::chrono::milliseconds heartbeat,
+                                 std::chrono::milliseconds step)
+{
+    heartbeat_ = heartbeat;
+    step_ = step;
+}
 
 ImapWatches::~ImapWatches() = default;
 
@@ -29,6 +40,9 @@ void ImapWatches::Watch(const std::vector<TMailServer>& entries)
                 if (tokens_ != nullptr)
                     tokens_->Refused({entry.UserName, entry.Host});
             });
+        watch->SetLinkTimings(heartbeat_, step_);
+        if (plan_)
+            watch->SetPlan([this, entry] { return plan_(entry); });
         const std::string name = entry.Name;
         connect(watch.get(), &ImapWatch::newsArrived, this,
                 [this, name] { emit newsArrived(name); });
@@ -51,6 +65,46 @@ void ImapWatches::Resume()
         return;
     for (auto& watch : watches_)
         watch->Start();
+}
+
+void ImapWatches::Reopen()
+{
+    if (paused_)
+        return;
+    for (auto& watch : watches_) {
+        watch->Stop();
+        watch->Start();
+    }
+}
+
+void ImapWatches::Close(const std::function<void()>& done)
+{
+    paused_ = true;
+    auto* ending = new QTimer(this);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    for (auto& watch : watches_)
+        watch->Finish();
+    // Looked at every few milliseconds: the watches end within a round trip or two.
+    connect(ending, &QTimer::timeout, this, [this, ending, waited, done] {
+        const bool open = std::any_of(watches_.begin(), watches_.end(),
+                                      [](const auto& watch) { return watch->Connected(); });
+        if (open && !waited->hasExpired(kCloseMilliseconds))
+            return;
+        for (auto& watch : watches_)
+            watch->Stop();
+        ending->deleteLater();
+        done();
+    });
+    ending->start(10);
+}
+
+ImapWatch* ImapWatches::SessionOf(const std::string& entryName) const
+{
+    const auto found = std::find_if(watches_.begin(), watches_.end(), [&](const auto& watch) {
+        return watch->EntryName() == entryName;
+    });
+    return found != watches_.end() ? found->get() : nullptr;
 }
 
 bool ImapWatches::Idling(const std::string& entryName) const

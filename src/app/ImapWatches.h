@@ -2,8 +2,10 @@
 
 #include "app/ImapWatch.h"
 #include "mail/MailServer.h"
+#include "mail/imap/ImapCheck.h"
 
 #include <QObject>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,13 +30,27 @@ public:
                 QObject* parent = nullptr, AccessTokens* tokens = nullptr);
     ~ImapWatches() override;
 
+    // What the watches' checks fetch, asked for each entry when its connection opens.
+    using PlanOf = std::function<ImapCheck::Plan(const TMailServer& entry)>;
+    void SetPlan(PlanOf plan) { plan_ = std::move(plan); }
+    // The watch of the named entry, for a poll to run in its connection; none without one.
+    ImapWatch* SessionOf(const std::string& entryName) const;
+    // The heartbeat and the time-out of every other step, for the watches made from now on.
+    void SetLinkTimings(std::chrono::milliseconds heartbeat, std::chrono::milliseconds step);
     // Watches exactly the IMAP entries among these (all closed first); running unless paused.
     void Watch(const std::vector<TMailServer>& entries);
+    // Every connection is closed and opened again at once (the network changed under them),
+    // unless paused.
+    void Reopen();
     // Closes every connection (the gate holds work back), and opens them again. The watches
     // begin paused: the first tick resumes them when the gate lets work through.
     void Pause();
     void Resume();
     bool Paused() const { return paused_; }
+    // Ends every connection cleanly (DONE, LOGOUT) before a suspend, then calls done; one that
+    // takes longer than kCloseMilliseconds is closed as it is. The watches stay paused.
+    void Close(const std::function<void()>& done);
+    static constexpr int kCloseMilliseconds = 1000;
     // The watch of the named entry is waiting in IDLE.
     bool Idling(const std::string& entryName) const;
 
@@ -49,6 +65,9 @@ private:
     AccessTokens* tokens_;
     std::function<void(const std::string&)> log_;
     std::vector<std::unique_ptr<ImapWatch>> watches_;
+    PlanOf plan_;
+    std::chrono::milliseconds heartbeat_;
+    std::chrono::milliseconds step_;
     // Until the first tick says whether the connection gate lets work through.
     bool paused_ = true;
 };

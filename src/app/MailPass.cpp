@@ -23,7 +23,7 @@ void MailPass::PollDue(std::vector<TMailServer>& entries)
     newMail_.clear();
     for (std::size_t i = entries.size(); i-- > 0;) {
         auto& entry = entries[i];
-        if (entry.IsDue())
+        if (entry.IsDue() && !networkDown_)
             PollEntry(entry);
     }
     End(entries);
@@ -35,7 +35,7 @@ void MailPass::PollNamed(std::vector<TMailServer>& entries, const std::vector<st
     // Only the entries with news: the others keep their minutes.
     for (const auto& name : names)
         for (auto& entry : entries)
-            if (entry.Name == name && !entry.Failed)
+            if (entry.Name == name && !entry.WaitsForUser())
                 PollEntry(entry);
     End(entries);
 }
@@ -48,13 +48,30 @@ void MailPass::PollEntry(TMailServer& entry)
         services_.poll.Poll(entry, settings_.DisplayHeaders, settings_.AnnounceUnseenOnly);
     headers_ = std::move(result.headers);
     if (!result.Succeeded()) {
-        if (!ReportFailedPoll(entry, result))
-            entry.Failed = true;
+        if (result.network)
+            RetryLater(entry, result);
+        else if (!ReportFailedPoll(entry, result))
+            entry.ServerRefused();
         return;
     }
+    entry.PollSucceeded();
+    const int countBefore = entry.MessageCount;
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
+    NoteChange(entry, countBefore, news.announce);
     if (news.announce)
         Announce(entry, news.count);
+}
+
+void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announced)
+{
+    // An IMAP folder counts its unseen messages: fewer of them, and nothing new, is mail read
+    // elsewhere. A POP3 mailbox counts all its mail and keeps the old rule.
+    const bool fell =
+        entry.Protocol == MailProtocol::Imap && !announced && entry.MessageCount < countBefore;
+    if (fell)
+        readElsewhere_ = true;
+    else if (announced || entry.SizeChanged)
+        otherChange_ = true;
 }
 
 void MailPass::Announce(const TMailServer& entry, int count)
@@ -118,17 +135,36 @@ bool MailPass::ReportFailedPoll(TMailServer& entry, const PollResult& result)
     return true;
 }
 
+void MailPass::RetryLater(TMailServer& entry, const PollResult& result)
+{
+    entry.NetworkFailed();
+    services_.log.LogMessage("Mailserver [" + entry.Name + "]: trying again in " +
+                             std::to_string(entry.RetryMinutes()) + " min.");
+    if (entry.NetworkFailures == 1 && !networkDown_)
+        services_.desktop.ShowMessage(S(Translated(result.report)));
+}
+
 void MailPass::End(const std::vector<TMailServer>& entries)
 {
     std::int64_t totalSize = 0;
     int count = 0;
+    const TMailServer* retried = nullptr;
+    int retrying = 0;
     for (const auto& entry : entries) {
+        if (entry.Retrying() && retrying++ == 0)
+            retried = &entry;
         // Many mailboxes wrap instead of overflowing; the count is what the tip can say.
         count = static_cast<int>(static_cast<unsigned>(count) +
                                  static_cast<unsigned>(entry.MessageCount));
         totalSize += entry.MailboxSize;
     }
-    services_.tray.SetTotalMailSize(totalSize);
+    services_.tray.SetRetrying(retrying, retried != nullptr ? retried->Name : std::string(),
+                               retried != nullptr ? retried->RetryMinutes() : 0);
+    if (std::exchange(readElsewhere_, false) && !std::exchange(otherChange_, false))
+        services_.tray.MailReadElsewhere(totalSize);
+    else
+        services_.tray.SetTotalMailSize(totalSize);
+    otherChange_ = false;
     services_.tray.UpdateTrayStatus(count);
     if (!newMail_.empty())
         services_.desktop.ShowNewMailNotification(

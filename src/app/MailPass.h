@@ -35,10 +35,15 @@ public:
 
     MailPass(Services services, const Settings& settings);
 
-    // The entries that are due, last first (every entry counts a minute).
+    // The entries that are due, last first (every entry counts a minute); none while the
+    // network is down.
     void PollDue(std::vector<TMailServer>& entries);
-    // The named entries (their folders reported news) that have not failed, in that order.
+    // The named entries (their folders reported news) that do not wait for the user after a
+    // failure, in that order.
     void PollNamed(std::vector<TMailServer>& entries, const std::vector<std::string>& names);
+    // While the network is known to be down, nothing is polled but the named entries, and no
+    // failure the network causes is shown in a window.
+    void SetNetworkDown(bool down) { networkDown_ = down; }
 
     // The headers of the last poll.
     const MailMessageList& LastHeaders() const { return headers_; }
@@ -54,12 +59,22 @@ private:
     // A failed poll's report; when the server's certificate was the reason, it offers to trust
     // that certificate for the entry. True when the user did: the entry stays on its schedule.
     bool ReportFailedPoll(TMailServer& entry, const PollResult& result);
+    // A failure that the network caused: the entry is tried again after a pause, and the
+    // report is shown once for a run of such failures.
+    void RetryLater(TMailServer& entry, const PollResult& result);
     void End(const std::vector<TMailServer>& entries);
+    // Notes what the poll changed of the waiting mail.
+    void NoteChange(const TMailServer& entry, int countBefore, bool announced);
 
     Services services_;
     const Settings& settings_;
     MailMessageList headers_;
     std::vector<EntryWithNewMail> newMail_; // for the pass's desktop notification
+    // What changed the waiting mail in this pass: IMAP entries whose unseen messages fell
+    // (read elsewhere), or anything else (new mail, a POP3 mailbox that changed).
+    bool readElsewhere_ = false;
+    bool otherChange_ = false;
+    bool networkDown_ = false;
 };
 
 } // namespace vorlane

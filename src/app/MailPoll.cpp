@@ -2,6 +2,7 @@
 
 #include "app/ActivityLog.h"
 #include "app/EntrySocket.h"
+#include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
@@ -30,6 +31,9 @@ MailPoll::MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& l
 PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
 {
     const bool imap = entry.Protocol == MailProtocol::Imap;
+    if (ImapWatch* watch = imap && sessionOf_ ? sessionOf_(entry) : nullptr)
+        if (auto result = PollInSession(*watch, entry, displayHeaders))
+            return std::move(*result);
     dialogue_ = imap ? static_cast<MailDialogue*>(&imap_) : &pop3_;
     const int defaultPort = entry.Security == kSecurityImplicitTls || imap
                                 ? DefaultMailPort(entry.Security, entry.Protocol)
@@ -51,6 +55,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     for (int attempt = 0; attempt < 2; ++attempt) {
         AimSocketAtEntry(socket_, entry, defaultPort);
         secretFailure_ = {};
+        socketError_ = 0;
         messages_.clear();
         wait_.Begin(*this);
         // The password or token lives in memory only for the poll that needs it.
@@ -76,9 +81,46 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
         tokens_->Refused({entry.UserName, entry.Host});
     }
 
-    const auto findings = dialogue_->Findings();
+    return Conclude(entry, dialogue_->Findings(), conversed && (imap || request.askCapabilities));
+}
+
+std::optional<PollResult> MailPoll::PollInSession(ImapWatch& watch, const TMailServer& entry,
+                                                  bool displayHeaders)
+{
+    const auto mailbox = MailboxIdentity::Of(entry);
+    const auto start = watch.BeginCheck({displayHeaders, &caches_.For(mailbox), nullptr});
+    if (start == ImapWatch::CheckStart::Unavailable)
+        return std::nullopt;
+    tray_.ShowCheckingStatus(entry.Host);
+    log_.LogMessage("IMAP: the check runs in the watch's open connection.");
+    bool ended = start == ImapWatch::CheckStart::Ready;
+    bool succeeded = ended;
+    wait_.Begin(*this);
+    const auto connection = QObject::connect(&watch, &ImapWatch::checkEnded, &watch, [&](bool ok) {
+        ended = true;
+        succeeded = ok;
+        wait_.RetestWait();
+    });
+    wait_.WaitWhile([&] { return !ended && !wait_.TimedOut() && wait_.Running(); });
+    QObject::disconnect(connection);
+    const bool timedOut = wait_.TimedOut();
+    wait_.End();
+    if (!succeeded) {
+        // The connection failed under the check, or went silent: the poll opens its own, and
+        // its report is the one told.
+        if (timedOut)
+            watch.AbandonCheck();
+        return std::nullopt;
+    }
+    messages_ = watch.Records();
+    return Conclude(entry, watch.Findings(), true);
+}
+
+PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& findings, bool remember)
+{
+    const auto mailbox = MailboxIdentity::Of(entry);
     PollResult result;
-    if (conversed && (imap || request.askCapabilities))
+    if (remember)
         result.unseen = RememberMailbox(mailbox, findings);
     if (!result.unseen)
         result.unseen = findings.newWithoutListing;
@@ -91,6 +133,10 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     }
     if (!findings.succeeded) {
         result.outcome = PollResult::Outcome::Failed;
+        // A keyring that did not answer is no failure of the network.
+        result.network =
+            secretFailure_.Empty() &&
+            (wait_.TimedOut() || IsNetworkError(socketError_) || findings.droppedSilently);
         result.report = ReportFailure(entry);
         result.signInNeeded = signInNeeded_;
         if (const auto& certificate = socket_.UntrustedCertificate();

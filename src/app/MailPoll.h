@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace vorlane {
 
 class AccessTokens;
+class ImapWatch;
 class PasswordStore;
 class TrayStatus;
 
@@ -49,6 +51,17 @@ public:
 
     // The header caches of these entries' mailboxes stay; the others are dropped.
     void KeepHeaderCaches(const std::vector<TMailServer>& entries);
+    // The header cache of the entry's mailbox (read when first needed).
+    const HeaderCache& CacheOf(const TMailServer& entry)
+    {
+        return caches_.For(MailboxIdentity::Of(entry));
+    }
+
+    // Where an IMAP entry's poll runs in the connection its watch keeps open (none: a
+    // connection of the poll's own). A watch that cannot take the check leaves it to the poll's
+    // own connection, and so does one that fails under it.
+    using SessionOf = std::function<ImapWatch*(const TMailServer& entry)>;
+    void SetSessions(SessionOf sessionOf) { sessionOf_ = std::move(sessionOf); }
 
     // The sentence of a network failure, for the next report that is not a time-out
     // (ErrorDetail).
@@ -70,6 +83,11 @@ private:
 
     // A line of the dialogue, as long as the poll has not written too much already.
     void LogDialogueLine(const std::string& text);
+    std::optional<PollResult> PollInSession(ImapWatch& watch, const TMailServer& entry,
+                                            bool displayHeaders);
+    // The result of what the dialogue found; remember: what it listed goes into the header
+    // cache.
+    PollResult Conclude(const TMailServer& entry, const PollFindings& findings, bool remember);
     // Opens the connection and waits until the dialogue ends; false when it could not even be
     // opened.
     bool Converse(const TMailServer& entry);
@@ -102,6 +120,7 @@ private:
     std::string ErrorDetail;
     std::size_t dialogueLogBytes_ = 0;
     HeaderCacheStore caches_;
+    SessionOf sessionOf_;
 };
 
 } // namespace vorlane

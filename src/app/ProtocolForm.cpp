@@ -24,6 +24,13 @@
 
 namespace vorlane {
 
+namespace {
+
+// The gate keeps one pass for the network's return, however many reports ask for it.
+const std::string kNetworkBackKey = "network";
+
+} // namespace
+
 TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
     : QObject(parent), store_(environment.store), desktop_(environment.desktop),
       log_(settings, std::move(environment.logFileName)), wait_(ClientSocket), tray_(desktop_),
@@ -49,6 +56,16 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
                 [this](const QString& user, const QString& host, const QString& sentence) {
                     SignInNeeded(user.toStdString(), host.toStdString(), sentence.toStdString());
                 });
+    // One connection per IMAP entry: its polls run in its watch's connection.
+    watches_.SetPlan([this](const TMailServer& entry) {
+        return ImapCheck::Plan{settings.DisplayHeaders, &mail_.CacheOf(entry), nullptr};
+    });
+    mail_.SetSessions([this](const TMailServer& entry) { return watches_.SessionOf(entry.Name); });
+    connect(&network_, &NetworkWatch::wentDown, this, &TProtocolForm::NetworkWentDown);
+    connect(&network_, &NetworkWatch::cameBack, this,
+            [this] { NetworkBack("the network is back"); });
+    connect(&sleep_, &SleepWatch::aboutToSleep, this, &TProtocolForm::GoingToSleep);
+    connect(&sleep_, &SleepWatch::resumed, this, [this] { NetworkBack("resumed from suspend"); });
     if (!environment.extraCaCertificates.isEmpty())
         ClientSocket.AddCaCertificates(environment.extraCaCertificates);
 }
@@ -131,7 +148,13 @@ void TProtocolForm::IntervalTimerTimer()
 
 void TProtocolForm::Tick()
 {
-    if (IsNetworkAvailable()) {
+    pass_.SetNetworkDown(network_.Down());
+    if (IsNetworkAvailable() && network_.Down()) {
+        // Nothing is checked: the network's return brings the check. The minutes count on.
+        watches_.Pause();
+        pass_.PollDue(MailServers_);
+        tray_.ShowWaitingForNetwork();
+    } else if (IsNetworkAvailable()) {
         watches_.Resume();
         pass_.PollDue(MailServers_);
         time_.SynchronizeIfDue(settings);
@@ -176,6 +199,51 @@ void TProtocolForm::PollNews()
         pass_.PollNamed(MailServers_, news);
 }
 
+void TProtocolForm::GoingToSleep()
+{
+    log_.LogMessage("Suspend: the connections are closed.");
+    watches_.Close([this] { sleep_.ReadyToSleep(); });
+}
+
+void TProtocolForm::NetworkWentDown()
+{
+    log_.LogMessage("Network: down; mail is checked once it is back.");
+    pass_.SetNetworkDown(true);
+    watches_.Pause();
+    if (!gate_.Conversing())
+        tray_.ShowWaitingForNetwork();
+}
+
+void TProtocolForm::NetworkBack(const std::string& why)
+{
+    pass_.SetNetworkDown(network_.Down());
+    if (network_.Down()) {
+        log_.LogMessage("Network: " + why + "; waiting for the network.");
+        tray_.ShowWaitingForNetwork();
+        return; // the network's return brings the check
+    }
+    log_.LogMessage("Network: " + why + "; every mailbox is checked.");
+    // However many reports come together, they are one pass.
+    gate_.Run(
+        Work::Tick, [this] { CheckEveryEntry(); }, kNetworkBackKey);
+}
+
+void TProtocolForm::CheckEveryEntry()
+{
+    if (!IsNetworkAvailable() || network_.Down()) {
+        Tick();
+        return;
+    }
+    // Connections opened before may be dead under the new network.
+    if (watches_.Paused())
+        watches_.Resume();
+    else
+        watches_.Reopen();
+    for (auto& entry : MailServers_)
+        entry.MakeDue(); // but not what waits for the user
+    pass_.PollDue(MailServers_);
+}
+
 void TProtocolForm::ApplicationException(const std::string& text)
 {
     const auto sentence = SocketErrorSentence(text);
@@ -215,6 +283,8 @@ void TProtocolForm::LoadSettings()
                                               DescribeSettingsProblem(error, store_.Path()));
                                       }};
         vorlane::LoadSettings(root, settings, MailServers_, hooks);
+        watches_.SetLinkTimings(std::chrono::seconds(settings.IdleHeartbeat),
+                                std::chrono::seconds(settings.ConnectionTimeout));
         watches_.Watch(MailServers_);
         // Only from settings that could be read: what belonged to entries that are gone, or
         // whose host or user changed, is dropped.

@@ -15,6 +15,8 @@
 #include "mail/MailMessage.h"
 #include "mail/MailServer.h"
 #include "net/ClientSocket.h"
+#include "net/NetworkWatch.h"
+#include "net/SleepWatch.h"
 
 #include <QObject>
 #include <QSslCertificate>
@@ -135,6 +137,15 @@ private:
     // the work in progress or the settings dialog ends.
     void MailboxNews(const std::string& entryName);
     void PollNews();
+    // A suspend is coming: the watches close cleanly before the machine sleeps.
+    void GoingToSleep();
+    // After a resume, and when the network came back or changed: the watches open again at
+    // once and every entry is checked once, as one pass through the gate, as soon as the
+    // network is up.
+    void NetworkBack(const std::string& why);
+    void CheckEveryEntry();
+    // The network is down: nothing is checked and no failure shown until it is back.
+    void NetworkWentDown();
     // Runs one start-up step; a failure goes to ApplicationException.
     void RunStep(const std::function<void()>& step);
     // The settings dialog; once it is closed and no conversation runs, the settings are loaded
@@ -164,6 +175,8 @@ private:
     MailPass pass_;
     ImapWatches watches_;
     WorkGate gate_;
+    NetworkWatch network_;
+    SleepWatch sleep_;
 
     std::vector<std::string> startupProblems_;
     AccessTokens* tokens_;

@@ -4,8 +4,13 @@
 
 namespace vorlane {
 
+// Above the 2 minutes between the keepalives servers send in IDLE (Dovecot's default), so that a
+// live link is seldom asked; with the 20 s the answer may take, a dead link is noticed within
+// 3 minutes.
+inline constexpr int kDefaultIdleHeartbeat = 140;
+
 // The running configuration, each setting under its registry value name. Before the first load
-// everything is false, 0 or empty.
+// everything is false, 0 or empty, but for the settings that no dialog shows (their defaults).
 struct Settings
 {
     bool LogToFile = false;
@@ -28,6 +33,9 @@ struct Settings
     std::string RasConnection;        // "|"-separated connection names, each preceded by "|"
     bool DesktopNotification = false; // new mail also as a desktop notification
     int NotificationDetail = 0;       // 0 senders and subjects, 1 senders only, 2 the count only
+    // Seconds of silence in IMAP IDLE before DONE asks whether the link is alive. Not in the
+    // settings dialog: kept in the file only.
+    int IdleHeartbeat = kDefaultIdleHeartbeat;
 
     bool operator==(const Settings&) const = default;
 };

@@ -21,6 +21,12 @@ int NotificationDetailInRange(int detail)
     return detail < 0 || detail > 2 ? 0 : detail;
 }
 
+// Below the 25 minutes after which the connection is renewed anyway.
+int IdleHeartbeatInRange(int seconds)
+{
+    return seconds < 2 || seconds > 1500 ? kDefaultIdleHeartbeat : seconds;
+}
+
 } // namespace
 
 const std::vector<SettingEntry>& SettingsTable()
@@ -55,6 +61,8 @@ const std::vector<SettingEntry>& SettingsTable()
         // What a notification shows of the new mail (NoticeDetail).
         {"NotificationDetail", K::Integer, &Settings::NotificationDetail, 0,
          NotificationDetailInRange, 20},
+        {"IdleHeartbeat", K::Integer, &Settings::IdleHeartbeat, kDefaultIdleHeartbeat,
+         IdleHeartbeatInRange, kNotWritten},
     };
     return table;
 }
@@ -184,7 +192,8 @@ void WriteSettingsValues(RegistryKey& key, const Settings& settings)
 {
     std::vector<const SettingEntry*> order;
     for (const auto& entry : SettingsTable())
-        order.push_back(&entry);
+        if (entry.writeOrder != kNotWritten)
+            order.push_back(&entry);
     std::sort(order.begin(), order.end(), [](const SettingEntry* a, const SettingEntry* b) {
         return a->writeOrder < b->writeOrder;
     });

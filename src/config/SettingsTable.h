@@ -33,13 +33,16 @@ struct SettingEntry
     std::optional<std::variant<bool, int, std::string_view>> fallback;
     // Loading replaces a stored number outside its range (integers only).
     int (*clamp)(int) = nullptr;
-    // Where the settings dialog's OK writes it among the others, and how it spells it there
-    // when not as name.
+    // Where the settings dialog's OK writes it among the others (kNotWritten: the dialog leaves
+    // it as stored), and how it spells it there when not as name.
     int writeOrder = 0;
     std::string_view writtenName = {};
 
     std::string_view WrittenName() const { return writtenName.empty() ? name : writtenName; }
 };
+
+// The writeOrder of a setting the dialog does not show: only the file holds it.
+inline constexpr int kNotWritten = -1;
 
 // The values in the order they are read, the order that lets LogToFile govern the log of the
 // rest of a load.

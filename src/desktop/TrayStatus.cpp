@@ -54,10 +54,11 @@ void TrayStatus::UpdateTrayStatus(int count)
 {
     TrayMailCount_ = count;
     auto picture = count != 0 ? TrayPicture::MailWaiting : TrayPicture::NoMail;
-    const QString tip = count > 1         ? tr("You have %1 new mail messages").arg(count)
+    QString tip = count > 1         ? tr("You have %1 new mail messages").arg(count)
                         : count != 0      ? tr("You have %1 new mail message").arg(count)
                         : mailboxesSetUp_ ? tr("No new mail")
                                           : tr(kNoMailboxTip);
+    tip += retrying_;
     if (TotalMailSize_ == StoppedWavingSize)
         picture = TrayPicture::NoMail;
     Show(picture, S(tip));
@@ -71,6 +72,29 @@ void TrayStatus::ShowPausedState()
 {
     // The waving goes on if it was on; its next frame replaces the picture.
     Show(TrayPicture::Paused, S(tr("Paused: the RAS connection is not active.")));
+}
+
+void TrayStatus::MailReadElsewhere(std::int64_t size)
+{
+    if (StoppedWavingSize == TotalMailSize_)
+        StoppedWavingSize = size;
+    TotalMailSize_ = size;
+}
+
+void TrayStatus::ShowWaitingForNetwork()
+{
+    // As while paused: the waving goes on if it was on.
+    Show(TrayPicture::Paused, S(tr(kWaitingForNetworkTip)));
+}
+
+void TrayStatus::SetRetrying(int mailboxes, const std::string& firstName, int minutes)
+{
+    if (mailboxes <= 0)
+        retrying_.clear();
+    else if (mailboxes == 1)
+        retrying_ = tr("; retrying '%1' in %2 min").arg(Q(firstName)).arg(minutes);
+    else
+        retrying_ = tr("; retrying %1 mailboxes").arg(mailboxes);
 }
 
 void TrayStatus::IconTimerTimer()

@@ -29,6 +29,8 @@ class TrayStatus : public QObject
 public:
     static constexpr const char* kNoMailboxTip =
         QT_TR_NOOP("No mailbox is set up: open Settings to add one");
+    static constexpr const char* kWaitingForNetworkTip =
+        QT_TR_NOOP("Waiting for the network: mail is checked once it is back");
     static constexpr int kWaveFrameMilliseconds = 100;
 
     explicit TrayStatus(Desktop& desktop);
@@ -45,6 +47,11 @@ public:
     // the user has not stopped.
     void UpdateTrayStatus(int count);
     void ShowPausedState();
+    // The network is down: nothing is checked until it is back.
+    void ShowWaitingForNetwork();
+    // Entries whose polls failed because of the network are tried again; the tip of the next
+    // UpdateTrayStatus says so: the first one's name and pause, or how many there are.
+    void SetRetrying(int mailboxes, const std::string& firstName, int minutes);
 
     void StopWavingMenuItemClick();
     void IconTimerTimer();
@@ -55,6 +62,9 @@ public:
     void NewMailArrived() { StoppedWavingSize = -1; }
 
     void SetTotalMailSize(std::int64_t size) { TotalMailSize_ = size; }
+    // Mail was read elsewhere and nothing new came: the total shrank, and a waving the user
+    // stopped stays stopped.
+    void MailReadElsewhere(std::int64_t size);
     // Without any mailbox the tip says so, instead of that no mail waits.
     void SetMailboxesSetUp(bool setUp) { mailboxesSetUp_ = setUp; }
     std::int64_t TotalMailSize() const { return TotalMailSize_; }
@@ -73,6 +83,7 @@ private:
     std::int64_t StoppedWavingSize = -1;
     bool trayAdded_ = false;
     bool mailboxesSetUp_ = true;
+    QString retrying_; // what the tip adds about entries tried again
 };
 
 } // namespace vorlane

@@ -72,6 +72,9 @@ struct PollFindings
     // Without a listing: how many counted messages are new all the same (IMAP without
     // UIDVALIDITY: every unseen message).
     std::optional<int> newWithoutListing;
+    // The connection ended before the dialogue did, without a word from the server: the link
+    // dropped, not a refusal.
+    bool droppedSilently = false;
 };
 
 // The client side of one poll's dialogue with a mail server, POP3 or IMAP, driven by what the

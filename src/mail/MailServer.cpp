@@ -2,6 +2,7 @@
 
 #include "util/NumericAddress.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -15,6 +16,9 @@ int WrappingAdd(int value, int delta)
 {
     return static_cast<int>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(delta));
 }
+
+// Enough to reach the longest pause of any interval; the count stops there.
+constexpr int kMaxCountedFailures = 64;
 
 } // namespace
 
@@ -32,7 +36,8 @@ TMailServer::TMailServer(std::string name, std::string userName, std::string pas
 bool TMailServer::IsDue()
 {
     MinuteCounter = WrappingAdd(MinuteCounter, 1);
-    const bool due = MinuteCounter == Interval && !Failed;
+    const bool due =
+        Retrying() ? MinuteCounter >= RetryMinutes() : MinuteCounter == Interval && !Failed;
     if (due)
         MinuteCounter = 0;
     return due;
@@ -42,6 +47,44 @@ void TMailServer::ResetSchedule()
 {
     MinuteCounter = WrappingAdd(Interval, -1);
     Failed = false;
+    NetworkFailures = 0;
+}
+
+void TMailServer::MakeDue()
+{
+    if (WaitsForUser())
+        return;
+    MinuteCounter = WrappingAdd(Retrying() ? RetryMinutes() : Interval, -1);
+}
+
+void TMailServer::PollSucceeded()
+{
+    Failed = false;
+    NetworkFailures = 0;
+}
+
+void TMailServer::NetworkFailed()
+{
+    Failed = true;
+    if (NetworkFailures < kMaxCountedFailures)
+        ++NetworkFailures;
+    MinuteCounter = 0; // the pause runs from this poll
+}
+
+void TMailServer::ServerRefused()
+{
+    Failed = true;
+    NetworkFailures = 0;
+}
+
+int TMailServer::RetryMinutes() const
+{
+    // An interval that is not a whole number of minutes (0, negative) is retried every minute.
+    const int longest = Interval >= 1 ? Interval : 1;
+    int pause = 1;
+    for (int i = 1; i < NetworkFailures && pause < longest; ++i)
+        pause = pause > longest / 2 ? longest : pause * 2;
+    return std::min(pause, longest);
 }
 
 void TMailServer::SetMessageCount(int count)

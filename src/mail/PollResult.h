@@ -29,6 +29,9 @@ struct PollResult
     std::optional<int> unseen;
     MailMessageList headers;
     MailFailure failure = MailFailure::None;
+    // The failure came from the network (no answer, a reset, nothing listening, no route, no
+    // such name, a connection dropped without a word), not from what the server said.
+    bool network = false;
     // The report for the user, in plain words with the server's own, for a failed poll.
     Text report;
     // The server's certificate when it could not be verified (or is not the one trusted):

@@ -6,6 +6,10 @@
 #include <QHostAddress>
 #include <QSslCipher>
 #include <QSslConfiguration>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <utility>
 
 namespace vorlane {
 
@@ -268,8 +272,24 @@ void ClientSocket::OnStateChanged(QAbstractSocket::SocketState state)
         handler_->ClientSocketConnecting();
 }
 
+void ClientSocket::KeepAlive()
+{
+    socket_->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+    // Qt sets only the switch; the times are the kernel's (two hours by default) unless set on
+    // the descriptor itself.
+    const auto descriptor = static_cast<int>(socket_->socketDescriptor());
+    if (descriptor < 0)
+        return;
+    for (const auto& [option, value] : {std::pair{TCP_KEEPIDLE, kKeepAliveIdleSeconds},
+                                        std::pair{TCP_KEEPINTVL, kKeepAliveIntervalSeconds},
+                                        std::pair{TCP_KEEPCNT, kKeepAliveProbes}})
+        ::setsockopt(descriptor, IPPROTO_TCP, option, &value, sizeof value);
+}
+
 void ClientSocket::OnConnected()
 {
+    if (active_)
+        KeepAlive();
     if (active_ && security_ != SocketSecurity::ImplicitTls)
         handler_->ClientSocketConnect();
 }

@@ -59,6 +59,11 @@ public:
     // What the socket takes from the network ahead of its reader: a server that sends faster
     // than the program reads is slowed down by TCP instead of filling the memory.
     static constexpr qint64 kReadBufferSize = 256 * 1024;
+    // TCP keepalive on every connection: a quiet connection is probed after a minute, every
+    // 10 s, and given up after 6 probes without an answer (the kernel then reports a time-out).
+    static constexpr int kKeepAliveIdleSeconds = 60;
+    static constexpr int kKeepAliveIntervalSeconds = 10;
+    static constexpr int kKeepAliveProbes = 6;
 
     explicit ClientSocket(QObject* parent = nullptr);
 
@@ -113,6 +118,7 @@ private:
     // A socket of the kind the security needs, kept while the kind stays.
     void MakeSocket();
     QSslSocket* Tls() const { return qobject_cast<QSslSocket*>(socket_.get()); }
+    void KeepAlive();
     void OnStateChanged(QAbstractSocket::SocketState state);
     void OnConnected();
     void OnReadyRead();

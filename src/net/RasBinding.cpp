@@ -25,9 +25,9 @@ namespace vorlane {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString& kService = kNetworkManagerService;
+const QString& kManagerPath = kNetworkManagerPath;
+const QString& kManagerInterface = kNetworkManagerInterface;
 const QString kSettingsPath = QStringLiteral("/org/freedesktop/NetworkManager/Settings");
 const QString kSettingsInterface = QStringLiteral("org.freedesktop.NetworkManager.Settings");
 const QString kProfileInterface =

@@ -8,6 +8,11 @@
 
 namespace vorlane {
 
+// NetworkManager's name on the system bus, its manager's object and interface.
+inline const QString kNetworkManagerService = QStringLiteral("org.freedesktop.NetworkManager");
+inline const QString kNetworkManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+inline const QString kNetworkManagerInterface = kNetworkManagerService;
+
 // One active connection as NetworkManager reports it: the profile's name and the connection's
 // state.
 struct RasConnectionInfo

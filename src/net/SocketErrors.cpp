@@ -54,6 +54,25 @@ std::string SocketErrorSentence(std::string_view failureText)
     return {};
 }
 
+bool IsNetworkError(int errorNumber)
+{
+    switch (errorNumber) {
+    case WSAENETDOWN:
+    case WSAENETUNREACH:
+    case WSAENETRESET:
+    case WSAECONNABORTED:
+    case WSAECONNRESET:
+    case WSAETIMEDOUT:
+    case WSAECONNREFUSED:
+    case WSAEHOSTDOWN:
+    case WSAEHOSTUNREACH:
+    case WSAHOST_NOT_FOUND:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string SocketErrorLogLine(int errorNumber)
 {
     char line[32];

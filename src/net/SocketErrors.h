@@ -33,6 +33,10 @@ std::string SocketErrorSentence(int errorNumber);
 // occurs anywhere in the text of a failure of any other kind; empty when none does.
 std::string SocketErrorSentence(std::string_view failureText);
 
+// Whether the network, not the server's will, ended the connection: no answer, a reset or
+// abort, nothing listening, no route, no such host name. Such a failure is worth trying again.
+bool IsNetworkError(int errorNumber);
+
 // "Socket error 0x0000274D" for 10061.
 std::string SocketErrorLogLine(int errorNumber);
 

@@ -3,6 +3,7 @@
 // are never changed.
 #include "app/ControllerFixture.h"
 #include "servers/Dovecot.h"
+#include "servers/ScriptedServer.h"
 
 #include <QTest>
 #include <algorithm>
@@ -13,6 +14,7 @@ namespace {
 
 using test::ControllerFixture;
 using test::Dovecot;
+using test::ScriptedServer;
 
 MailboxEntry ImapRow(const std::string& name, const std::string& user, const std::string& password,
                      int port, const std::string& folder = "INBOX")
@@ -128,10 +130,57 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
     }
     EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: news of the folder."));
     EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: waiting for news of INBOX."));
+    // One connection per entry: the first poll and those that news brings run in the watch's
+    // connection, so the program logs in once.
+    EXPECT_TRUE(f.Logged("IMAP: the check runs in the watch's open connection."));
+    const auto log = f.Log();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return Contains(line, " LOGIN joe "); }),
+              1);
     const auto flagsAfter = server.MaildirFiles("joe");
     for (const auto& name : flagsBefore)
         EXPECT_NE(std::find(flagsAfter.begin(), flagsAfter.end(), name), flagsAfter.end())
             << name << " changed";
+}
+
+TEST(ImapPoll, ACheckThatLosesTheWatchsConnectionIsDoneInAConnectionOfItsOwn)
+{
+    // A folder whose server closes the watch's connection when its first check comes from
+    // IDLE, with the message that the news told of.
+    auto cut = std::make_shared<bool>(false);
+    ScriptedServer server([cut](ScriptedServer::Connection& c, const std::string& line) {
+        const auto tag = line.substr(0, line.find(' '));
+        const auto unseen = *cut ? "1 2" : "1";
+        if (line.empty()) {
+            c.Send("* OK [CAPABILITY IMAP4rev1 IDLE] hi\r\n");
+        } else if (line == "DONE") {
+            if (!std::exchange(*cut, true))
+                c.Close();
+        } else if (line.ends_with(" IDLE")) {
+            c.Send(*cut ? "+ idling\r\n" : "+ idling\r\n* 2 EXISTS\r\n");
+        } else if (line.find(" EXAMINE ") != std::string::npos) {
+            c.Send("* OK [UIDVALIDITY 7] ok\r\n" + tag + " OK [READ-ONLY] done\r\n");
+        } else if (line.find(" UID SEARCH ") != std::string::npos) {
+            c.Send(std::string("* SEARCH ") + unseen + "\r\n" + tag + " OK done\r\n");
+        } else if (line.ends_with(" LOGOUT")) {
+            c.Send("* BYE bye\r\n" + tag + " OK done\r\n");
+            c.Close();
+        } else {
+            c.Send(tag + " OK done\r\n");
+        }
+    });
+    ControllerFixture f;
+    f.Store({ImapRow("Cloud", "joe", "secret", server.Port())});
+    auto& c = f.Create(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 2; }, 10000));
+    EXPECT_EQ(f.desktop.newMail[1].text, "A new mail message has arrived at 'Cloud'");
+    EXPECT_TRUE(f.Logged("IMAP: the check runs in the watch's open connection."));
+    EXPECT_TRUE(f.desktop.messages.empty()) << "a lost connection is no failure of the check";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c.WatchingFolderOf("Cloud"); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(f.desktop.newMail.size(), 2u) << "announced once";
+    EXPECT_EQ(c.MailServers()[0].MessageCount, 2);
+    EXPECT_EQ(server.Connections(), 3) << "the watch's, the poll's own, the watch's again";
 }
 
 } // namespace

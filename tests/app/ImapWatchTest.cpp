@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace vorlane {
 namespace {
@@ -149,6 +150,122 @@ TEST(ImapWatch, TheConnectionGateKeepsTheFoldersUnwatchedWhileItHoldsWorkBack)
     }
 }
 
+TEST(ImapWatch, AConnectionThatDropsIsOpenedAgainAtOnceAndTellsOfTheMailOfTheGap)
+{
+    auto first = std::make_shared<bool>(true);
+    auto folder = ImapFolder(true, true);
+    WatchFixture f([=](ScriptedServer::Connection& c, const std::string& line) {
+        if (line.ends_with(" IDLE") && std::exchange(*first, false))
+            c.Send(std::vector<std::string>{"+ idling\r\n", "* BYE Server shutting down.\r\n"});
+        else
+            folder(c, line);
+    });
+    QSignalSpy news(f.watch.get(), &ImapWatch::newsArrived);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.server.Connections() == 2; }, 2000))
+        << "no pause before the first attempt";
+    EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: the connection ended; opening it again now."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.count() == 1; }, 2000))
+        << "back in IDLE, it tells of the mail that may have come meanwhile";
+    EXPECT_TRUE(f.watch->Idling());
+    QTest::qWait(100);
+    EXPECT_EQ(news.count(), 1);
+}
+
+TEST(ImapWatch, ABurstOfNewsIsToldOnceAndLoggedInPart)
+{
+    WatchFixture f([](ScriptedServer::Connection& c, const std::string& line) {
+        if (line.ends_with(" IDLE")) {
+            std::string burst = "+ idling\r\n";
+            for (int i = 2; i < 20002; ++i)
+                burst += "* " + std::to_string(i) + " EXISTS\r\n";
+            c.Send(burst + "* 3 FETCH (FLAGS (\\Seen))\r\n* 1 EXPUNGE\r\n* OK Still here\r\n");
+        } else {
+            ImapFolder(true, true)(c, line);
+        }
+    });
+    QSignalSpy news(f.watch.get(), &ImapWatch::newsArrived);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Logged("IMAP IN : * OK Still here"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return news.count() > 0; }, 2000));
+    QTest::qWait(300);
+    EXPECT_EQ(news.count(), 1);
+    EXPECT_LT(f.log.size(), 60u);
+    EXPECT_TRUE(f.Logged("IMAP IN : (19992 more lines of news left out of the log)"));
+}
+
+// A folder whose server never sends a keepalive in IDLE; it answers DONE (or not) as told.
+ScriptedServer::Script QuietFolder(bool answersDone, bool answersLogin = true)
+{
+    auto idleTag = std::make_shared<std::string>();
+    auto folder = ImapFolder(true, true);
+    // A server that never answers the login answers nothing after it either: it reads in order.
+    auto stuck = std::make_shared<bool>(false);
+    return [=](ScriptedServer::Connection& c, const std::string& line) {
+        if (*stuck)
+            return;
+        if (line == "DONE") {
+            if (answersDone)
+                c.Send(*idleTag + " OK IDLE done\r\n");
+        } else if (line.ends_with(" IDLE")) {
+            *idleTag = line.substr(0, line.find(' '));
+            c.Send("+ idling\r\n");
+        } else if (line.find(" LOGIN ") == std::string::npos || answersLogin) {
+            folder(c, line);
+        } else {
+            *stuck = true;
+        }
+    };
+}
+
+TEST(ImapWatch, AQuietLinkIsAskedWithDoneAndIdleBeginsAgainWhenItAnswers)
+{
+    WatchFixture f(QuietFolder(true));
+    f.watch->SetLinkTimings(300ms, 5s);
+    f.watch->Start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& r = f.server.Received();
+            return std::count_if(r.begin(), r.end(), [](const std::string& line) {
+                       return line.ends_with(" IDLE");
+                   }) >= 3;
+        },
+        5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.watch->Idling(); }, 2000));
+    EXPECT_EQ(f.server.Connections(), 1) << "a live link keeps its connection";
+    const auto& received = f.server.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), "DONE"), 2);
+    EXPECT_EQ(std::count_if(received.begin(), received.end(),
+                            [](const std::string& line) { return line.ends_with(" LOGOUT"); }),
+              0);
+}
+
+TEST(ImapWatch, EveryStepHasATimeOutAndADeadLinkIsOpenedAgainAfterTheUsualPause)
+{
+    const struct
+    {
+        const char* name;
+        ScriptedServer::Script script;
+        const char* logged;
+    } cases[] = {
+        {"a login never answered", QuietFolder(true, false),
+         "IMAP watch [Cloud]: no answer within 300 ms; the connection is closed."},
+        {"DONE never answered", QuietFolder(false),
+         "IMAP watch [Cloud]: no answer to DONE within 200 ms; the link is taken for dead; the "
+         "connection is closed."},
+    };
+    for (const auto& c : cases) {
+        WatchFixture f(c.script);
+        f.watch->SetTimings(25min, 200ms);
+        f.watch->SetLinkTimings(200ms, 300ms);
+        f.watch->Start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Logged(c.logged); }, 5000)) << c.name;
+        EXPECT_TRUE(f.Logged("IMAP watch [Cloud]: the connection ended; trying again in 5 s."))
+            << c.name << ": not a drop: the usual pause";
+        EXPECT_FALSE(f.watch->Idling()) << c.name;
+    }
+}
+
 TEST(ImapWatch, APauseDoublesWithEveryFailureInARowUpToItsBound)
 {
     const struct
@@ -158,6 +275,14 @@ TEST(ImapWatch, APauseDoublesWithEveryFailureInARowUpToItsBound)
     } cases[] = {{1, 5}, {2, 10}, {3, 20}, {8, 640}, {9, 900}, {1000, 900}};
     for (const auto& c : cases)
         EXPECT_EQ(ImapWatch::RetryPause(c.failures).count(), c.seconds) << c.failures;
+    // After a dropped connection the first attempt goes at once and the pauses follow.
+    const struct
+    {
+        int failures;
+        long long seconds;
+    } afterDrop[] = {{1, 0}, {2, 5}, {3, 10}, {10, 900}};
+    for (const auto& c : afterDrop)
+        EXPECT_EQ(ImapWatch::PauseAfterDrop(c.failures).count(), c.seconds) << c.failures;
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "servers/ScriptedServer.h"
 
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -29,8 +28,9 @@ MailboxEntry ImapRow(const std::string& name, quint16 port)
     return row;
 }
 
-// An IMAP folder with IDLE that reports a new message once a client idles. While a poll (not the
-// watch) has asked its UID SEARCH, searching() runs and the answer comes 300 ms later.
+// An IMAP folder with IDLE that reports a new message once a client idles. When a check asks its
+// UID SEARCH (a poll's, in the watch's connection or its own), searching() runs and the answer
+// comes 300 ms later.
 ScriptedServer::Script ImapFolderWithNews(std::function<void()> searching)
 {
     auto idleTag = std::make_shared<std::string>();
@@ -50,8 +50,7 @@ ScriptedServer::Script ImapFolderWithNews(std::function<void()> searching)
         } else if (command.starts_with("UID SEARCH")) {
             if (searching)
                 searching();
-            QTimer::singleShot(
-                300, [c, tag]() mutable { c.Send("* SEARCH 2\r\n" + tag + " OK done\r\n"); });
+            c.SendAfter(300, "* SEARCH 2\r\n" + tag + " OK done\r\n");
         } else if (command.starts_with("UID FETCH")) {
             c.Send("* 2 FETCH (UID 2 BODY[HEADER.FIELDS (FROM SUBJECT)] {19}\r\nSubject: "
                    "Pushed\r\n\r\n)\r\n" +

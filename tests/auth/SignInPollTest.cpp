@@ -61,13 +61,14 @@ TEST_F(SignInPoll, ImapAndPop3EntriesSignInWithTheirTokenAndGoOnOnceItExpired)
     EXPECT_EQ(f.desktop.tray.back().tip, "You have 4 new mail messages");
     EXPECT_NE(peers->server.LogText().find("method=OAUTHBEARER"), std::string::npos);
 
-    // An hour later every token of the hour has expired: the entries go on with fresh ones.
+    // An hour later every token of the hour has expired: the POP3 entry logs in with a fresh
+    // one; the IMAP entry's check runs in its watch's connection, signed in already.
     peers->authorization.ExpireAccessTokens();
     now += std::chrono::hours(1);
     c.ChecknowMenuItemClick(-1);
     EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages.front();
     EXPECT_FALSE(c.MailServers()[0].Failed || c.MailServers()[1].Failed);
-    EXPECT_EQ(peers->authorization.Grants("refresh_token"), 2) << "one refresh an entry";
+    EXPECT_EQ(peers->authorization.Grants("refresh_token"), 1) << "the POP3 entry's";
     for (const auto& line : f.Log())
         for (const auto& secret : secrets)
             EXPECT_EQ(line.find(secret), std::string::npos) << line;

@@ -3,6 +3,7 @@
 #include "app/ProtocolForm.h"
 #include "app/RecordingDesktop.h"
 #include "config/SettingsStore.h"
+#include "servers/DelayingProxy.h"
 #include "servers/Dovecot.h"
 #include "support/TempDir.h"
 #include "support/TestEnvironment.h"
@@ -45,6 +46,27 @@ inline bool CanRunDovecot()
     std::fprintf(stderr, "cannot run: %s\n", why.c_str());
     return false;
 }
+
+// An IMAP entry of joe (password "secret") at this port of 127.0.0.1, checked every ten minutes.
+inline MailboxEntry ImapEntry(const std::string& name, int port)
+{
+    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
+    row.Protocol = MailProtocol::Imap;
+    row.Port = port;
+    return row;
+}
+
+// Dovecot with joe's empty mailbox, behind a relay on loopback that plays the link.
+struct RelayedDovecot
+{
+    RelayedDovecot()
+    {
+        server.AddUser("joe", "secret");
+        server.Start();
+    }
+    Dovecot server;
+    DelayingProxy relay{server.ImapPort(), std::chrono::milliseconds(0)};
+};
 
 // A controller over its own settings file with these rows, its log and header caches in a
 // folder of its own, and a recording desktop.

@@ -31,9 +31,7 @@ int main(int argc, char** argv)
     server.AddUser("joe", "secret");
     server.Start();
 
-    MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = server.ImapPort();
+    const auto row = test::ImapEntry("Cloud", server.ImapPort());
     Settings settings;
     settings.DisplayMessage = true; // the announcement that is timed
     test::BenchmarkController bench(settings, {row}, 0);

@@ -127,8 +127,16 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
     options.fetchHeaders = (choices & 4) != 0;
     options.cache = (choices & 8) != 0 ? &SomeCache() : nullptr;
     options.idle = (choices & 16) != 0;
-    // Ended at the first news, as the program would to run a poll.
-    options.mailboxChanged = [&](const std::string&, std::uint32_t) { dialogue.Done(); };
+    // At news, checked again in the session as the program does, or ended.
+    const bool checkAgain = (choices & 128) != 0;
+    const auto news = [&] {
+        if (checkAgain)
+            dialogue.Check(options.fetchHeaders, options.cache, messages);
+        else
+            dialogue.Done();
+    };
+    options.mailboxChanged = [&](const std::string&, std::uint32_t) { news(); };
+    options.messagesChanged = news;
     const bool token = (choices & 32) != 0;
     transport.token = token;
     transport.dialogue = &dialogue;
@@ -151,6 +159,9 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
     Require(dialogue.HeaderRecordIds().size() == messages.size(), "an id for every record");
     Require(std::is_sorted(dialogue.UnseenUids.begin(), dialogue.UnseenUids.end()),
             "unseen UIDs in order");
+    Require(dialogue.UnseenUids.size() <= vorlane::ImapCheck::kMaxUnseen, "bounded unseen");
+    Require(!dialogue.Findings().succeeded || dialogue.ChecksDone() > 0,
+            "success only from a check that ended");
     // What the server sends is logged as it came, echoes included; the rest never holds it.
     for (const auto& line : played.log)
         Require(line.starts_with("IMAP IN : ") ||

@@ -64,6 +64,61 @@ TEST(TMailServer, FailedEntryCountsOnButIsNotDueUntilReset)
     EXPECT_TRUE(server.IsDue());
 }
 
+TEST(TMailServer, NetworkFailuresAreRetriedFromAMinuteUpToTheInterval)
+{
+    const struct
+    {
+        int interval;
+        std::vector<int> pauses; // after the first, second, ... failure in a row
+    } cases[] = {
+        {1, {1, 1, 1, 1}},
+        {10, {1, 2, 4, 8, 10, 10}},
+        {3, {1, 2, 3, 3}},
+        {0, {1, 1}}, // an entry due only once is retried every minute
+        {-4, {1, 1}},
+        {INT_MAX, {1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        auto server = Entry(c.interval);
+        ASSERT_TRUE(server.IsDue());
+        for (std::size_t i = 0; i < c.pauses.size(); ++i) {
+            server.NetworkFailed();
+            EXPECT_TRUE(server.Retrying());
+            EXPECT_FALSE(server.WaitsForUser());
+            const auto pause = c.pauses[i];
+            EXPECT_EQ(server.RetryMinutes(), pause) << c.interval << ", failure " << i + 1;
+            EXPECT_EQ(DueTicks(server, pause), std::vector<int>{pause})
+                << c.interval << ", failure " << i + 1;
+        }
+        server.PollSucceeded();
+        EXPECT_FALSE(server.Failed || server.Retrying());
+        if (c.interval >= 1 && c.interval <= 10) {
+            EXPECT_EQ(DueTicks(server, c.interval), std::vector<int>{c.interval})
+                << "back on its interval";
+        }
+    }
+}
+
+TEST(TMailServer, WhatTheServerRefusedWaitsForTheUserEvenWhenEverythingIsMadeDue)
+{
+    auto server = Entry(10);
+    ASSERT_TRUE(server.IsDue());
+    server.NetworkFailed();
+    server.NetworkFailed();
+    server.MakeDue();
+    EXPECT_TRUE(server.IsDue()) << "a retried entry is made due";
+    server.ServerRefused();
+    EXPECT_TRUE(server.WaitsForUser());
+    server.MakeDue();
+    EXPECT_EQ(DueTicks(server, 20), std::vector<int>{});
+    server.ResetSchedule(); // the user's "Check now"
+    EXPECT_FALSE(server.Failed);
+    EXPECT_EQ(server.NetworkFailures, 0);
+    EXPECT_TRUE(server.IsDue());
+    server.MakeDue();
+    EXPECT_TRUE(server.IsDue()) << "made due ahead of its interval";
+}
+
 TEST(TMailServer, ExtremeIntervalsDoNotOverflow)
 {
     auto low = Entry(INT_MIN);

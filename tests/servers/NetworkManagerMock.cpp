@@ -1,10 +1,12 @@
 #include "servers/NetworkManagerMock.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
@@ -12,6 +14,7 @@
 #include <QThread>
 #include <QVariantMap>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -158,6 +161,39 @@ QString NetworkManagerMock::AddActiveConnection(const QString& profilePath, std:
         throw std::runtime_error("AddActiveConnection failed: " +
                                  reply.errorMessage().toStdString());
     return reply.arguments().front().toString();
+}
+
+void NetworkManagerMock::CallMock(const QString& method, const QVariantList& arguments)
+{
+    auto call = QDBusMessage::createMethodCall(kService, "/org/freedesktop/NetworkManager",
+                                               "org.freedesktop.DBus.Mock", method);
+    call.setArguments(arguments);
+    const auto reply = QDBusConnection(connectionName_).call(call);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw std::runtime_error(method.toStdString() +
+                                 " failed: " + reply.errorMessage().toStdString());
+}
+
+void NetworkManagerMock::SetState(std::uint32_t state)
+{
+    CallMock(QStringLiteral("SetGlobalConnectionState"), {state});
+}
+
+void NetworkManagerMock::SetConnectivity(std::uint32_t connectivity)
+{
+    CallMock(QStringLiteral("SetConnectivity"), {connectivity});
+}
+
+void NetworkManagerMock::SetPrimaryConnection(const QString& path)
+{
+    const auto value =
+        QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(path))));
+    // The template has no such property: the first change adds it.
+    if (!std::exchange(primaryAdded_, true))
+        CallMock(QStringLiteral("AddProperty"),
+                 {kService, QStringLiteral("PrimaryConnection"), value});
+    CallMock(QStringLiteral("SetProperty"), {QStringLiteral("/org/freedesktop/NetworkManager"),
+                                             kService, QStringLiteral("PrimaryConnection"), value});
 }
 
 } // namespace vorlane::test

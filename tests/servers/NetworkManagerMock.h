@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <cstdint>
 #include <string>
 
@@ -57,11 +58,22 @@ public:
     // comes last in ActiveConnections. Returns its object path.
     QString AddActiveConnection(const QString& profilePath, std::uint32_t state);
 
+    // NetworkManager's State (NMState: 20 disconnected, 70 connected), Connectivity
+    // (NMConnectivityState: 1 none, 4 full) and PrimaryConnection, each told as a change.
+    void SetState(std::uint32_t state);
+    void SetConnectivity(std::uint32_t connectivity);
+    void SetPrimaryConnection(const QString& path);
+
 private:
+    // A call of the template's own methods (org.freedesktop.DBus.Mock) on NetworkManager's
+    // object; throws when it fails.
+    void CallMock(const QString& method, const QVariantList& arguments);
+
     QString busAddress_;
     QString connectionName_;
     QProcess mock_;
     bool running_ = false;
+    bool primaryAdded_ = false;
     int activeCount_ = 0;
 };
 

@@ -11,15 +11,20 @@ void ScriptedServer::Connection::Send(const std::vector<std::string>& pieces)
 {
     int delay = 0;
     for (const auto& piece : pieces) {
-        QPointer<QTcpSocket> socket(socket_);
-        QTimer::singleShot(delay, socket_, [socket, piece] {
-            if (socket) {
-                socket->write(piece.data(), static_cast<qint64>(piece.size()));
-                socket->flush();
-            }
-        });
+        SendAfter(delay, piece);
         delay += 20;
     }
+}
+
+void ScriptedServer::Connection::SendAfter(int milliseconds, const std::string& text)
+{
+    QPointer<QTcpSocket> socket(socket_);
+    QTimer::singleShot(milliseconds, socket_, [socket, text] {
+        if (socket) {
+            socket->write(text.data(), static_cast<qint64>(text.size()));
+            socket->flush();
+        }
+    });
 }
 
 void ScriptedServer::Connection::Close()

@@ -25,6 +25,8 @@ public:
         // reads them apart.
         void Send(const std::vector<std::string>& pieces);
         void Send(const std::string& text) { Send(std::vector<std::string>{text}); }
+        // Sends the text that many milliseconds from now, unless the connection has gone.
+        void SendAfter(int milliseconds, const std::string& text);
         void Close();
 
     private:

@@ -1,39 +1,21 @@
 #include "mail/imap/ImapDialogue.h"
 
 #include "mail/HeaderCache.h"
-#include "mail/HeaderLineReader.h"
 #include "mail/MailErrorReport.h"
-#include "mail/imap/ImapCommandText.h"
+#include "mail/imap/ImapSyntax.h"
 #include "util/AsciiCase.h"
 #include "util/Base64.h"
 #include "util/Log.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace vorlane {
-
-namespace {
-
-// A message's UID (nz-number), or 0 for anything else.
-std::uint32_t Uid(const ImapValue& value)
-{
-    if (!value.IsNumber() || value.number == 0 ||
-        value.number > std::numeric_limits<std::uint32_t>::max())
-        return 0;
-    return static_cast<std::uint32_t>(value.number);
-}
-
-} // namespace
 
 ImapDialogue::ImapDialogue(ImapTransport& transport, std::function<void(const std::string&)> log)
     : transport_(&transport), log_(std::move(log))
 {}
-
-std::string ImapDialogue::CacheId(std::uint32_t uidValidity, std::uint32_t uid)
-{
-    return std::to_string(uidValidity) + "." + std::to_string(uid);
-}
 
 void ImapDialogue::Start(const std::string& user, const std::string& password,
                          const std::string& folder, MailMessageList& messages, ImapOptions options)
@@ -43,7 +25,10 @@ void ImapDialogue::Start(const std::string& user, const std::string& password,
     password_ = password;
     folder_ = folder;
     messages_ = &messages;
+    messages_->clear();
     options_ = std::move(options);
+    plan_ = {options_.fetchHeaders, options_.cache, messages_};
+    checkWanted_ = true; // every dialogue checks the folder once it has it open
 }
 
 void ImapDialogue::SplitReceived(std::string_view bytes)
@@ -64,8 +49,15 @@ void ImapDialogue::SplitReceived(std::string_view bytes)
     }
 }
 
-bool ImapDialogue::Handle(ImapResponse&& response)
+void ImapDialogue::LogResponse(const ImapResponse& response)
 {
+    const bool news = MailState == ImapStep::Idling &&
+                      response.kind == ImapResponse::Kind::Untagged && !response.IsStatus();
+    if (news && ++newsLines_ > kNewsLinesLogged)
+        return;
+    if (!news && newsLines_ > kNewsLinesLogged)
+        log_("IMAP IN : (" + std::to_string(std::exchange(newsLines_, 0) - kNewsLinesLogged) +
+             " more lines of news left out of the log)");
     for (std::size_t at = 0; at <= response.raw.size();) {
         auto end = response.raw.find('\n', at);
         if (end == std::string::npos)
@@ -76,8 +68,13 @@ bool ImapDialogue::Handle(ImapResponse&& response)
         log_("IMAP IN : " + std::string(line));
         at = end + 1;
     }
+}
+
+bool ImapDialogue::Handle(ImapResponse&& response)
+{
+    LogResponse(response);
     if (response.code == "CAPABILITY")
-        ReadCapabilities(response.codeArguments);
+        Capabilities = CapabilityWords(response.codeArguments);
     switch (response.kind) {
     case ImapResponse::Kind::Untagged:
         HandleUntagged(response);
@@ -92,9 +89,12 @@ bool ImapDialogue::Handle(ImapResponse&& response)
     return !Ended() && MailState != ImapStep::TlsHandshake;
 }
 
-void ImapDialogue::ReadCapabilities(std::string_view words)
+bool ImapDialogue::NewsCounts() const
 {
-    Capabilities = UpperCaseWords(words);
+    // Before a check's search is answered, the search itself finds what the news would tell.
+    return options_.idle && folderOpen_ &&
+           ((MailState == ImapStep::Idling && afterIdle_ != AfterIdle::Check) ||
+            (checking_ && check_.Searched()));
 }
 
 void ImapDialogue::HandleUntagged(const ImapResponse& response)
@@ -116,7 +116,7 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
                 NegativeReply = response.raw;
                 Fail(MailFailure::Refused);
             } else {
-                Examine();
+                OpenFolder();
             }
         }
         return;
@@ -125,86 +125,72 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
         std::string words;
         for (const auto& value : response.values)
             words += value.text + " ";
-        ReadCapabilities(words);
+        Capabilities = CapabilityWords(words);
     } else if (name == "OK" && response.code == "UIDVALIDITY" &&
                MailState == ImapStep::ExamineSent) {
-        const auto& digits = response.codeArguments;
-        UidValidity = 0;
-        if (!digits.empty() && digits.size() <= 10 &&
-            std::all_of(digits.begin(), digits.end(),
-                        [](char c) { return c >= '0' && c <= '9'; })) {
-            const auto number = std::stoull(digits);
-            if (number <= std::numeric_limits<std::uint32_t>::max())
-                UidValidity = static_cast<std::uint32_t>(number);
-        }
+        UidValidity = Number32(response.codeArguments);
     } else if ((name == "EXISTS" || name == "RECENT") && response.number) {
         if (name == "EXISTS")
             Exists = *response.number;
-        if (MailState == ImapStep::Idling && options_.mailboxChanged)
+        if (NewsCounts() && options_.mailboxChanged)
             options_.mailboxChanged(name, *response.number);
     } else if (name == "SEARCH" && MailState == ImapStep::SearchSent) {
-        for (const auto& value : response.values) {
-            const auto uid = Uid(value);
-            if (uid == 0) {
-                Detail = "a search result that is no UID";
-                Fail(MailFailure::MalformedReply);
-                return;
-            }
-            unseen_.insert(uid);
-        }
+        if (!check_.TakeSearch(response, Detail))
+            Fail(MailFailure::MalformedReply);
     } else if (name == "FETCH" && MailState == ImapStep::FetchSent) {
-        HandleFetch(response);
+        if (!check_.TakeFetch(response, commands_.Oldest().savedResult)) {
+            Detail = "more unseen messages than Vorlane takes";
+            log_("IMAP error: " + Detail);
+            Fail(MailFailure::TooLarge);
+        }
+    } else if ((name == "FETCH" || name == "EXPUNGE" || name == "VANISHED") && NewsCounts()) {
+        if (options_.messagesChanged)
+            options_.messagesChanged();
     }
-}
-
-void ImapDialogue::HandleFetch(const ImapResponse& response)
-{
-    if (response.values.size() != 1 || !response.values[0].IsList())
-        return;
-    const auto& items = response.values[0].items;
-    std::uint32_t uid = 0;
-    const ImapValue* header = nullptr;
-    const ImapValue* size = nullptr;
-    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
-        const auto name = AsciiUpper(items[i].text);
-        if (name == "UID")
-            uid = Uid(items[i + 1]);
-        else if (name.starts_with("BODY[HEADER.FIELDS") && items[i + 1].IsNString())
-            header = &items[i + 1];
-        else if (name == "RFC822.SIZE" && items[i + 1].IsNumber())
-            size = &items[i + 1];
-    }
-    // Only what was asked for is kept: a server cannot fill the memory with other messages.
-    if (uid == 0 || batch_.count(uid) == 0)
-        return;
-    if (header != nullptr)
-        headers_[uid] = HeaderLineReader::ReadBlock(header->text);
-    if (size != nullptr)
-        sizes_[uid] = static_cast<std::int64_t>(size->number);
 }
 
 void ImapDialogue::HandleTagged(const ImapResponse& response)
 {
-    if (response.tag != tag_)
-        return; // no command of ours: nothing to act on
+    ImapCommands::Sent command;
+    switch (commands_.Take(response.tag, command)) {
+    case ImapCommands::Match::NotOurs:
+        return; // nothing to act on
+    case ImapCommands::Match::OutOfOrder:
+        // Each command here needs the one before: an answer that overtakes it is a fault.
+        Detail = "the server answered the commands out of order";
+        log_("IMAP error: " + Detail);
+        Fail(MailFailure::MalformedReply);
+        return;
+    case ImapCommands::Match::Oldest:
+        break;
+    }
+    ++answered_;
     pending_.clear();
+    if (!commands_.Empty())
+        MailState = commands_.Oldest().step;
     if (response.name != "OK") {
-        if (MailState == ImapStep::LogoutSent) {
+        if (command.step == ImapStep::LogoutSent) {
             MailState = ImapStep::Finished; // the poll has what it came for
             transport_->Close();
             return;
         }
+        MailState = command.step; // the report names the step that was refused
         NegativeReply = response.raw;
         // A NO to the token is worth one more try with a fresh one; a BAD, or a server that is
         // unavailable, is not.
-        const bool tokenRefused = MailState == ImapStep::LoginSent && token_.Active() &&
+        const bool tokenRefused = command.step == ImapStep::LoginSent && token_.Active() &&
                                   response.name == "NO" && response.code != "UNAVAILABLE";
         if (tokenRefused)
             Detail = token_.RefusalWords();
         Fail(tokenRefused ? MailFailure::TokenRefused : MailFailure::Refused);
         return;
     }
-    switch (MailState) {
+    Answered(command);
+}
+
+void ImapDialogue::Answered(const ImapCommands::Sent& command)
+{
+    switch (command.step) {
     case ImapStep::CapabilitySent:
         AfterGreeting();
         break;
@@ -213,19 +199,40 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
         transport_->StartTls();
         break;
     case ImapStep::LoginSent:
-        Examine();
+        if (!folderRequested_)
+            OpenFolder();
         break;
     case ImapStep::ExamineSent:
-        Search();
+        folderOpen_ = true;
+        if (checkWanted_ && !checking_)
+            Search();
         break;
     case ImapStep::SearchSent:
-        AfterSearch();
+        // With a saved result, the fetch that follows brings the UIDs.
+        if (commands_.Empty() || !commands_.Oldest().savedResult) {
+            check_.SearchAnswered();
+            Fetch();
+        }
         break;
     case ImapStep::FetchSent:
-        FetchNextBatch();
+        if (command.savedResult) {
+            check_.SearchAnswered();
+            Fetch();
+        } else if (!commands_.Any(ImapStep::FetchSent)) {
+            CompleteCheck();
+        }
         break;
     case ImapStep::Idling:
-        Logout();
+        switch (std::exchange(afterIdle_, AfterIdle::Logout)) {
+        case AfterIdle::IdleAgain:
+            StartIdle();
+            break;
+        case AfterIdle::Check:
+            break; // its search went out with DONE
+        case AfterIdle::Logout:
+            Logout();
+            break;
+        }
         break;
     case ImapStep::LogoutSent:
         MailState = ImapStep::Finished;
@@ -243,10 +250,11 @@ void ImapDialogue::HandleContinuation(const ImapResponse& response)
         pending_.pop_front();
     } else if (MailState == ImapStep::LoginSent) {
         HandleLoginChallenge(response);
-    } else if (MailState == ImapStep::Idling && !idleAccepted_ && !doneSent_) {
+    } else if (!commands_.Empty() && commands_.Newest().step == ImapStep::Idling &&
+               !idleAccepted_ && !doneSent_) {
         idleAccepted_ = true;
         if (doneWanted_)
-            Done();
+            SendDone();
     }
 }
 
@@ -280,25 +288,12 @@ void ImapDialogue::GiveUpLogin()
 void ImapDialogue::SendCommand(ImapStep step, const std::vector<std::string>& pieces,
                                const std::string& logged)
 {
-    tag_ = "a" + std::to_string(++tagNumber_);
-    log_("IMAP OUT: " + tag_ + " " + logged);
-    // With LITERAL+ a literal needs no continuation request: the command goes out whole.
-    const bool literalPlus = Has("LITERAL+");
-    std::vector<std::string> segments{tag_ + " "};
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i % 2 == 0) {
-            segments.back() += pieces[i];
-            continue;
-        }
-        segments.back() +=
-            "{" + std::to_string(pieces[i].size()) + (literalPlus ? "+" : "") + "}\r\n";
-        if (literalPlus)
-            segments.back() += pieces[i];
-        else
-            segments.push_back(pieces[i]);
-    }
-    segments.back() += "\r\n";
-    MailState = step;
+    // The oldest command not answered yet names the step.
+    if (commands_.Empty())
+        MailState = step;
+    const auto segments = commands_.Add(step, pieces, Has("LITERAL+"));
+    log_("IMAP OUT: " + commands_.Newest().tag + " " + logged);
+    lastLogged_ = logged;
     transport_->Send(segments.front());
     pending_.assign(segments.begin() + 1, segments.end());
 }
@@ -314,6 +309,12 @@ void ImapDialogue::AfterGreeting()
         return;
     }
     Login();
+    // A plain LOGIN that went out whole is answered before what follows it is read: the folder
+    // and its search go with it. A login that needs the server's word between its parts (a
+    // literal, a SASL exchange) is waited for.
+    if (!Ended() && MailState == ImapStep::LoginSent && pending_.empty() &&
+        lastLogged_.starts_with("LOGIN "))
+        OpenFolder();
 }
 
 void ImapDialogue::TlsEstablished()
@@ -374,96 +375,118 @@ void ImapDialogue::AuthenticateWithToken()
         SendCommand(ImapStep::LoginSent, {command}, command);
 }
 
-void ImapDialogue::Examine()
+void ImapDialogue::OpenFolder()
 {
+    folderRequested_ = true;
     std::vector<std::string> pieces{"EXAMINE "};
     AddAstring(pieces, folder_);
     SendCommand(ImapStep::ExamineSent, pieces, "EXAMINE " + folder_);
+    // A folder name sent as a literal waits for the server's word: the search then waits too.
+    if (checkWanted_ && pending_.empty())
+        Search();
 }
 
 void ImapDialogue::Search()
 {
-    unseen_.clear();
-    SendCommand(ImapStep::SearchSent, {"UID SEARCH UNSEEN"}, "UID SEARCH UNSEEN");
+    checkWanted_ = false;
+    checking_ = true;
+    checkComplete_ = false;
+    check_.Begin(plan_);
+    const bool saveResult = Has("SEARCHRES");
+    const auto commands = check_.SearchCommands(saveResult);
+    SendCommand(ImapStep::SearchSent, {commands.front()}, commands.front());
+    if (saveResult) {
+        SendCommand(ImapStep::FetchSent, {commands.back()}, commands.back());
+        commands_.Newest().savedResult = true;
+    }
 }
 
-void ImapDialogue::AfterSearch()
+void ImapDialogue::Fetch()
 {
-    UnseenUids.assign(unseen_.begin(), unseen_.end());
-    unseen_.clear();
-    headerUids_.clear();
-    toFetch_.clear();
-    sizes_.clear();
-    for (std::size_t at = 0; at < UnseenUids.size(); at += kFetchBatch) {
-        const auto end = std::min(at + kFetchBatch, UnseenUids.size());
-        toFetch_.push_back({{UnseenUids.begin() + static_cast<std::ptrdiff_t>(at),
-                             UnseenUids.begin() + static_cast<std::ptrdiff_t>(end)},
-                            false});
-    }
-    std::vector<std::uint32_t> unknown;
-    if (options_.fetchHeaders) {
-        const auto first = UnseenUids.size() > static_cast<std::size_t>(kMaxHeaderRecords)
-                               ? UnseenUids.end() - kMaxHeaderRecords
-                               : UnseenUids.begin();
-        headerUids_.assign(first, UnseenUids.end());
-    }
-    for (const auto uid : headerUids_) {
-        const TMailMessage* cached = options_.cache != nullptr && UidValidity != 0
-                                         ? options_.cache->Find(CacheId(UidValidity, uid))
-                                         : nullptr;
-        if (cached != nullptr)
-            headers_[uid] = *cached;
-        else
-            unknown.push_back(uid);
-    }
-    for (std::size_t at = 0; at < unknown.size(); at += kFetchBatch) {
-        const auto end = std::min(at + kFetchBatch, unknown.size());
-        toFetch_.push_back({{unknown.begin() + static_cast<std::ptrdiff_t>(at),
-                             unknown.begin() + static_cast<std::ptrdiff_t>(end)},
-                            true});
-    }
-    FetchNextBatch();
+    const auto commands = check_.FetchCommands(UidValidity);
+    for (const auto& command : commands)
+        SendCommand(ImapStep::FetchSent, {command}, command);
+    if (commands.empty())
+        CompleteCheck();
+    AfterCheck();
 }
 
-void ImapDialogue::FetchNextBatch()
+void ImapDialogue::CompleteCheck()
 {
-    if (toFetch_.empty()) {
-        AfterFetch();
-        return;
-    }
-    const auto next = std::move(toFetch_.front());
-    toFetch_.pop_front();
-    batch_ = {next.uids.begin(), next.uids.end()};
-    const auto command =
-        "UID FETCH " + UidSet(next.uids) +
-        (next.headers ? " (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])" : " (RFC822.SIZE)");
-    SendCommand(ImapStep::FetchSent, {command}, command);
+    check_.Complete(UidValidity);
+    UnseenUids = check_.unseenUids;
+    UnseenSize = check_.unseenSize;
+    recordIds_ = check_.recordIds;
+    checking_ = false;
+    checkComplete_ = true;
+    ++checksDone_;
 }
 
-void ImapDialogue::AfterFetch()
+void ImapDialogue::AfterCheck()
 {
-    batch_.clear();
-    UnseenSize = 0;
-    for (const auto& [uid, size] : sizes_)
-        UnseenSize += size;
-    sizes_.clear();
-    for (const auto uid : headerUids_) {
-        const auto found = headers_.find(uid);
-        messages_->emplace_back(std::to_string(uid),
-                                found != headers_.end() ? found->second : TMailMessage{});
-        recordIds_.push_back(UidValidity != 0 ? CacheId(UidValidity, uid) : std::string());
-    }
-    headers_.clear();
-    if (options_.idle && Has("IDLE")) {
-        SendCommand(ImapStep::Idling, {"IDLE"}, "IDLE");
+    if (options_.idle && Has("IDLE") && !logoutWanted_) {
+        StartIdle();
+        // A check asked for after this one's search: from IDLE as soon as it is accepted.
+        if (checkWanted_) {
+            afterIdle_ = AfterIdle::Check;
+            SendDone();
+        }
         return;
     }
     Logout();
 }
 
+void ImapDialogue::StartIdle()
+{
+    idleAccepted_ = doneWanted_ = doneSent_ = false;
+    afterIdle_ = AfterIdle::Logout;
+    newsLines_ = 0;
+    SendCommand(ImapStep::Idling, {"IDLE"}, "IDLE");
+}
+
+void ImapDialogue::Check(bool fetchHeaders, const HeaderCache* cache, MailMessageList& messages)
+{
+    plan_ = {fetchHeaders, cache, &messages};
+    if (Ended() || !options_.idle || logoutWanted_)
+        return;
+    if (checking_ && !check_.Searched()) {
+        check_.Replan(plan_); // the check under way finds all there is
+        return;
+    }
+    if (std::exchange(checkWanted_, true))
+        return; // one waits already
+    if (!folderOpen_)
+        return; // the folder's opening sends it
+    const bool idleOut = !commands_.Empty() && commands_.Newest().step == ImapStep::Idling;
+    if (idleOut && afterIdle_ == AfterIdle::IdleAgain && doneSent_) {
+        afterIdle_ = AfterIdle::Check; // a heartbeat's DONE went out already
+        Search();
+    } else if (idleOut && !doneSent_) {
+        afterIdle_ = AfterIdle::Check;
+        SendDone();
+    } else if (commands_.Empty()) {
+        Search();
+    }
+    // Otherwise the check under way ends in IDLE, which this one then ends.
+}
+
 void ImapDialogue::Done()
 {
-    if (MailState != ImapStep::Idling || Ended() || doneSent_)
+    if (Ended())
+        return;
+    if (checking_ || checkWanted_ || afterIdle_ == AfterIdle::Check) {
+        logoutWanted_ = true; // after the check under way
+        return;
+    }
+    if (MailState != ImapStep::Idling)
+        return;
+    afterIdle_ = AfterIdle::Logout; // a heartbeat under way ends in LOGOUT now
+    SendDone();
+}
+
+void ImapDialogue::SendDone()
+{
+    if (doneSent_)
         return;
     if (!idleAccepted_) {
         doneWanted_ = true; // DONE may only follow the server's continuation request
@@ -472,11 +495,16 @@ void ImapDialogue::Done()
     doneSent_ = true;
     log_("IMAP OUT: DONE");
     transport_->Send("DONE\r\n");
+    if (afterIdle_ == AfterIdle::Check)
+        Search(); // IDLE has ended for the server once it reads DONE
 }
 
-void ImapDialogue::Logout()
+void ImapDialogue::Heartbeat()
 {
-    SendCommand(ImapStep::LogoutSent, {"LOGOUT"}, "LOGOUT");
+    if (!Idling())
+        return;
+    afterIdle_ = AfterIdle::IdleAgain;
+    SendDone();
 }
 
 void ImapDialogue::ConnectionClosed()
@@ -505,28 +533,13 @@ void ImapDialogue::Begin(const PollRequest& request, MailMessageList& messages)
     Start(request.user, request.password, request.folder, messages, options);
 }
 
-void ImapDialogue::ConnectionProgress(ConnectionStep step)
-{
-    MailState = static_cast<ImapStep>(step);
-}
-
 PollFindings ImapDialogue::Findings() const
 {
-    PollFindings findings;
-    findings.succeeded = MailState == ImapStep::Finished && !MailFailed;
+    auto findings = check_.Findings(checkComplete_ && !MailFailed &&
+                                        (options_.idle || MailState == ImapStep::Finished),
+                                    UidValidity);
+    findings.droppedSilently = Failure == MailFailure::ClosedByServer && NegativeReply.empty();
     findings.failure = Failure;
-    findings.count = UnseenCount();
-    findings.size = UnseenSize;
-    findings.recordIds = HeaderRecordIds();
-    findings.completeRecords = findings.recordIds.size();
-    if (findings.succeeded && UidValidity != 0) {
-        // The unseen messages are the listing: those no earlier poll found are new.
-        findings.listed.emplace();
-        for (const auto uid : UnseenUids)
-            findings.listed->push_back(CacheId(UidValidity, uid));
-    } else if (findings.succeeded) {
-        findings.newWithoutListing = UnseenCount();
-    }
     return findings;
 }
 

@@ -5,6 +5,8 @@
 #include "mail/MailMessage.h"
 #include "mail/Sasl.h"
 #include "mail/TokenExchange.h"
+#include "mail/imap/ImapCheck.h"
+#include "mail/imap/ImapCommands.h"
 #include "mail/imap/ImapResponseParser.h"
 #include "mail/imap/ImapStep.h"
 
@@ -12,7 +14,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,10 +34,13 @@ struct ImapOptions
     bool fetchHeaders = true;
     // Headers known from earlier polls, by CacheId: those are not fetched again.
     const HeaderCache* cache = nullptr;
-    // After the poll, wait in IDLE (RFC 2177) where the server announces it, telling each
-    // EXISTS or RECENT it reports until Done().
+    // After the check, stay: wait in IDLE (RFC 2177) where the server announces it, telling of
+    // the news it reports, and check again when asked (Check), until Done().
     bool idle = false;
     std::function<void(const std::string& name, std::uint32_t number)> mailboxChanged;
+    // In IDLE: a message's flags changed or a message went (FETCH, EXPUNGE, VANISHED): mail may
+    // have been read elsewhere.
+    std::function<void()> messagesChanged;
     // The password is an OAuth 2.0 access token: AUTHENTICATE OAUTHBEARER or XOAUTH2, with the
     // first message on the command line where the server announces SASL-IR (RFC 4959). A token
     // the server refuses ends the dialogue with MailFailure::TokenRefused.
@@ -45,21 +49,29 @@ struct ImapOptions
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
 // CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED, or an access
-// token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE, UID SEARCH UNSEEN, UID FETCH of
-// the unseen messages' sizes and of the headers not known yet, optionally IDLE, LOGOUT. It never
-// changes a flag, never moves or deletes: no SELECT, no STORE, and headers are fetched with
-// BODY.PEEK. MailState tells how far it got (ImapStep).
+// token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE,
+// UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not known yet,
+// optionally IDLE with further checks, LOGOUT. It never changes a flag, never moves or deletes:
+// no SELECT, no STORE, and headers are fetched with BODY.PEEK. MailState tells how far it got
+// (ImapStep): the step of the oldest command not answered yet.
+//
+// Commands whose answers decide nothing for each other go out together (RFC 3501 5.5): a plain
+// LOGIN, EXAMINE and the search in one write, the fetches and LOGOUT (or IDLE) in the next; with
+// SEARCHRES (RFC 5182) the sizes' fetch goes with the search; a check from IDLE sends DONE with
+// its search. A server that answers them out of order fails the dialogue with a clear report.
 class ImapDialogue : public MailDialogue
 {
 public:
-    static constexpr int kMaxHeaderRecords = 5000;
-    // UIDs asked for in one UID FETCH, so that no command line grows long.
-    static constexpr std::size_t kFetchBatch = 500;
+    static constexpr int kMaxHeaderRecords = ImapCheck::kMaxHeaderRecords;
+    static constexpr std::size_t kFetchBatch = ImapCheck::kFetchBatch;
+    // Lines of news in IDLE logged one by one before the rest of a burst is only counted.
+    static constexpr int kNewsLinesLogged = 10;
 
     ImapDialogue(ImapTransport& transport, std::function<void(const std::string&)> log);
 
-    // Clears the state of the previous dialogue for a new one. The header records go into
-    // messages, which the caller owns and empties, each under its UID in decimal.
+    // Clears the state of the previous dialogue for a new one, which checks the folder once it
+    // has examined it. The header records go into messages, which the caller owns, each under
+    // its UID in decimal.
     void Start(const std::string& user, const std::string& password, const std::string& folder,
                MailMessageList& messages, ImapOptions options = {});
     // The handshake after STARTTLS succeeded: the dialogue goes on.
@@ -72,13 +84,27 @@ public:
     void Fail(MailFailure cause) override;
     // Ends IDLE: the dialogue logs out.
     void Done();
+    // Ends IDLE to hear from the server on a quiet link: once it answers, IDLE begins again.
+    void Heartbeat();
+    // Checks the folder again in this session (idle only), with this plan for its headers: from
+    // IDLE DONE goes out with the search; a check whose search is still unanswered is this
+    // check already; one further on is followed by another.
+    void Check(bool fetchHeaders, const HeaderCache* cache, MailMessageList& messages);
+    // The checks that have ended so far, and whether one is under way or waits.
+    int ChecksDone() const { return checksDone_; }
+    bool Checking() const { return checking_ || checkWanted_; }
     bool Ended() const override { return MailFailed || MailState == ImapStep::Finished; }
 
     // A poll: the folder (INBOX when blank) examined, its unseen messages counted; without
     // UIDVALIDITY every unseen message counts as new.
     void Begin(const PollRequest& request, MailMessageList& messages) override;
-    void ConnectionProgress(ConnectionStep step) override;
+    void ConnectionProgress(ConnectionStep step) override
+    {
+        MailState = static_cast<ImapStep>(step);
+    }
     void Receive(std::string_view bytes) override { SplitReceived(bytes); }
+    // What the last check found; it succeeded when it ended and the dialogue has not failed
+    // (and, without IDLE, logged out).
     PollFindings Findings() const override;
     // A failure the server said nothing about is told by what the dialogue found wrong.
     Text Report(const std::string& entryName, bool timedOut, std::string& errorDetail,
@@ -86,10 +112,19 @@ public:
     std::string_view Protocol() const override { return "IMAP"; }
     // The server has accepted IDLE and DONE has not gone out yet.
     bool Idling() const { return MailState == ImapStep::Idling && idleAccepted_ && !doneSent_; }
+    // How many of its commands the server has answered: a step's progress.
+    int Answered() const { return answered_; }
+    // DONE went out (or waits for IDLE's acceptance) and the server has not answered it yet.
+    bool AwaitingDoneAnswer() const
+    {
+        return MailState == ImapStep::Idling && (doneSent_ || doneWanted_) && !Ended();
+    }
 
-    // The id under which the header cache keeps a message's headers: a UID means the same
-    // message only within one UIDVALIDITY.
-    static std::string CacheId(std::uint32_t uidValidity, std::uint32_t uid);
+    // The id under which the header cache keeps a message's headers.
+    static std::string CacheId(std::uint32_t uidValidity, std::uint32_t uid)
+    {
+        return ImapCheck::CacheId(uidValidity, uid);
+    }
 
     ImapStep MailState = ImapStep::NotStarted;
     bool MailFailed = false;
@@ -97,29 +132,43 @@ public:
     // The server's negative reply or BYE as it came, for the report.
     std::string NegativeReply;
     // Why the dialogue failed where the server said nothing (a malformed response, no way to
-    // log in), or what its challenge said when it refused an access token.
+    // log in).
     std::string Detail;
     // What the server announced, in upper case.
     std::set<std::string> Capabilities;
     std::uint32_t UidValidity = 0;
     std::uint32_t Exists = 0;
-    // The unseen messages, in UID order, once the search has been answered.
+    // The unseen messages of the last check, in UID order.
     std::vector<std::uint32_t> UnseenUids;
     int UnseenCount() const { return static_cast<int>(UnseenUids.size()); }
-    // The unseen messages' sizes together (RFC822.SIZE), once they have been fetched.
+    // The unseen messages' sizes together (RFC822.SIZE).
     std::int64_t UnseenSize = 0;
     // The cache id of each header record, in the records' order (empty without UIDVALIDITY).
     const std::vector<std::string>& HeaderRecordIds() const { return recordIds_; }
 
 private:
+    // What follows the answer to DONE.
+    enum class AfterIdle
+    {
+        Logout,
+        IdleAgain,
+        Check, // its search went out with DONE
+    };
+
     bool Handle(ImapResponse&& response);
+    // Logs the response line by line; in IDLE a burst of news is logged in part and counted.
+    void LogResponse(const ImapResponse& response);
     void HandleUntagged(const ImapResponse& response);
     void HandleTagged(const ImapResponse& response);
+    void Answered(const ImapCommands::Sent& command);
     void HandleContinuation(const ImapResponse& response);
+    // A continuation request while the login is under way.
+    void HandleLoginChallenge(const ImapResponse& response);
     // Challenge after challenge: no answer ends what the server keeps asking.
     void GiveUpLogin();
-    void HandleFetch(const ImapResponse& response);
-    void ReadCapabilities(std::string_view words);
+    void AuthenticateWithToken();
+    // News of the folder counts in IDLE and once a check's search has been answered.
+    bool NewsCounts() const;
     bool Has(const std::string& capability) const { return Capabilities.count(capability) > 0; }
 
     // Sends a command: pieces alternate between text and literals (text, literal, text, ...).
@@ -128,15 +177,17 @@ private:
                      const std::string& logged);
     void AfterGreeting();
     void Login();
-    void AuthenticateWithToken();
-    // A continuation request while the login is under way.
-    void HandleLoginChallenge(const ImapResponse& response);
-    void Examine();
+    // EXAMINE, with the search when a check waits.
+    void OpenFolder();
     void Search();
-    void AfterSearch();
-    void FetchNextBatch();
-    void AfterFetch();
-    void Logout();
+    void Fetch();
+    void CompleteCheck();
+    // After a check: IDLE in a session whose server has it, else LOGOUT.
+    void AfterCheck();
+    void StartIdle();
+    void Logout() { SendCommand(ImapStep::LogoutSent, {"LOGOUT"}, "LOGOUT"); }
+    // DONE, as soon as the server has accepted IDLE (and the search of a check with it).
+    void SendDone();
 
     ImapTransport* transport_;
     std::function<void(const std::string&)> log_;
@@ -146,8 +197,8 @@ private:
     std::string folder_;
     ImapOptions options_;
     MailMessageList* messages_ = nullptr;
-    int tagNumber_ = 0;
-    std::string tag_;
+    ImapCommands commands_;
+    std::string lastLogged_; // the last command as logged, without its tag
     // What goes out after each continuation request of the command in progress.
     std::deque<std::string> pending_;
     // The sign-in with a token, when the options ask for it; a password login is cancelled at
@@ -155,22 +206,21 @@ private:
     TokenExchange token_;
     bool loginCancelled_ = false;
     bool tlsDone_ = false;
+    bool folderRequested_ = false; // EXAMINE went out
+    bool folderOpen_ = false;      // EXAMINE was answered
     bool idleAccepted_ = false;
     bool doneWanted_ = false;
     bool doneSent_ = false;
-    std::set<std::uint32_t> unseen_;
-    // The UIDs whose headers the records hold, oldest first; what is still to ask for: the
-    // sizes of all unseen messages, then the headers not known yet, in batches.
-    std::vector<std::uint32_t> headerUids_;
-    struct FetchBatch
-    {
-        std::vector<std::uint32_t> uids;
-        bool headers;
-    };
-    std::deque<FetchBatch> toFetch_;
-    std::set<std::uint32_t> batch_;
-    std::map<std::uint32_t, std::int64_t> sizes_;
-    std::map<std::uint32_t, TMailMessage> headers_;
+    AfterIdle afterIdle_ = AfterIdle::Logout;
+    int newsLines_ = 0; // lines of news in this IDLE
+    int answered_ = 0;
+    ImapCheck check_;
+    ImapCheck::Plan plan_;     // of the next check
+    bool checkWanted_ = false; // a check waits to send its search
+    bool checking_ = false;    // a check's search went out and it has not ended
+    bool checkComplete_ = false;
+    bool logoutWanted_ = false; // Done() came during a check: LOGOUT follows it
+    int checksDone_ = 0;
     std::vector<std::string> recordIds_;
 };
 

@@ -424,6 +424,7 @@ PollFindings Pop3Dialogue::Findings() const
     findings.completeRecords = CompleteHeaderRecords();
     if (findings.succeeded)
         findings.listed = UniqueIds;
+    findings.droppedSilently = Failure == MailFailure::ClosedByServer && NegativeReply.empty();
     return findings;
 }
 

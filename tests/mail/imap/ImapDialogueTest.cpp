@@ -144,7 +144,8 @@ TEST(ImapDialogue, AsksOnlyForWhatItNeeds)
         {"a greeting without capabilities",
          "* OK ready\r\n* CAPABILITY IMAP4rev1\r\na1 OK done\r\n",
          {},
-         "a1 CAPABILITY\r\na2 LOGIN joe s3cret\r\n",
+         // A plain LOGIN goes out with the folder and its search.
+         "a1 CAPABILITY\r\na2 LOGIN joe s3cret\r\na3 EXAMINE INBOX\r\na4 UID SEARCH UNSEEN\r\n",
          0},
         {"no unseen message",
          kGreeting + login + kExamine + "* SEARCH\r\na3 OK done\r\n",
@@ -162,7 +163,7 @@ TEST(ImapDialogue, AsksOnlyForWhatItNeeds)
          Options(false, true, &cache),
          "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n"
          "a4 UID FETCH 2:3 (RFC822.SIZE)\r\n"
-         "a5 UID FETCH 3 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\n",
+         "a5 UID FETCH 3 (FLAGS BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE)])\r\na6 LOGOUT\r\n",
          0},
         {"every header cached",
          kGreeting + login + kExamine + "* SEARCH 2 3\r\na3 OK done\r\na4 OK done\r\n",
@@ -229,6 +230,14 @@ TEST(ImapDialogue, EndsWithTheStepAndTheServersWordsWhenRefusedOrCutOff)
          ImapStep::ExamineSent, MailFailure::TooLarge, ""},
         {"STARTTLS refused", "", ImapStep::StartTlsSent, MailFailure::Refused,
          "a1 BAD TLS is not available"},
+        // Commands that went out together, answered badly.
+        {"answered out of order", kGreeting + "a2 OK done\r\na1 OK done\r\n", ImapStep::LoginSent,
+         MailFailure::MalformedReply, ""},
+        {"the login refused, the rest answered too",
+         kGreeting + "a1 NO [AUTHENTICATIONFAILED] no\r\na2 BAD not now\r\na3 BAD not now\r\n",
+         ImapStep::LoginSent, MailFailure::Refused, "a1 NO [AUTHENTICATIONFAILED] no"},
+        {"closed between two of them", login + "* BYE going\r\n", ImapStep::ExamineSent,
+         MailFailure::ClosedByServer, "* BYE going"},
     };
     for (const auto& c : cases) {
         const bool tls = c.step == ImapStep::StartTlsSent;
@@ -239,10 +248,15 @@ TEST(ImapDialogue, EndsWithTheStepAndTheServersWordsWhenRefusedOrCutOff)
         EXPECT_EQ(f.dialogue.Failure, c.failure) << c.name;
         EXPECT_EQ(f.dialogue.NegativeReply, c.negativeReply) << c.name;
         EXPECT_EQ(f.transport.closes, 1) << c.name;
+        EXPECT_FALSE(f.dialogue.Findings().succeeded) << c.name;
         const auto sent = f.transport.sent;
         f.Receive("a9 OK\r\n* 3 EXISTS\r\n");
         EXPECT_EQ(f.transport.sent, sent) << c.name << ": nothing more after the end";
     }
+
+    Fixture overtaken;
+    overtaken.Receive(kGreeting + "a2 OK done\r\na1 OK done\r\n");
+    EXPECT_EQ(overtaken.dialogue.Detail, "the server answered the commands out of order");
 
     Fixture closed;
     closed.Receive(kGreeting);
@@ -253,6 +267,7 @@ TEST(ImapDialogue, EndsWithTheStepAndTheServersWordsWhenRefusedOrCutOff)
 
 TEST(ImapDialogue, WritesCredentialsAsAtomsQuotedStringsOrLiteralsAndNeverLogsThePassword)
 {
+    const std::string kOpening = "a2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n";
     const struct
     {
         const char* name;
@@ -261,11 +276,16 @@ TEST(ImapDialogue, WritesCredentialsAsAtomsQuotedStringsOrLiteralsAndNeverLogsTh
         std::vector<std::string> sends; // before and after each continuation request
         const char* logged;
     } cases[] = {
-        {"an atom", "s3cret", "IMAP4rev1", {"a1 LOGIN joe s3cret\r\n"}, "a1 LOGIN joe ********"},
+        // A login that goes out whole has the folder and its search with it.
+        {"an atom",
+         "s3cret",
+         "IMAP4rev1",
+         {"a1 LOGIN joe s3cret\r\n" + kOpening},
+         "a1 LOGIN joe ********"},
         {"quoted",
          "s3 \"cret\\",
          "IMAP4rev1",
-         {"a1 LOGIN joe \"s3 \\\"cret\\\\\"\r\n"},
+         {"a1 LOGIN joe \"s3 \\\"cret\\\\\"\r\n" + kOpening},
          "a1 LOGIN joe ********"},
         {"a literal for 8-bit bytes",
          "s\xc3\xa9"
@@ -279,7 +299,8 @@ TEST(ImapDialogue, WritesCredentialsAsAtomsQuotedStringsOrLiteralsAndNeverLogsTh
          "cret",
          "IMAP4rev1 LITERAL+",
          {"a1 LOGIN joe {7+}\r\ns\xc3\xa9"
-          "cret\r\n"},
+          "cret\r\n" +
+          kOpening},
          "a1 LOGIN joe ********"},
         {"AUTHENTICATE PLAIN where LOGINDISABLED",
          "s3cret",
@@ -329,7 +350,8 @@ TEST(ImapDialogue, LogsInOnlyAfterTheTlsHandshakeAndForgetsWhatCameBefore)
     EXPECT_EQ(f.transport.sent, "a1 STARTTLS\r\na2 CAPABILITY\r\n")
         << "the capabilities are asked again";
     f.Receive("* CAPABILITY IMAP4rev1 AUTH=PLAIN\r\na2 OK\r\n");
-    EXPECT_EQ(f.transport.sent, "a1 STARTTLS\r\na2 CAPABILITY\r\na3 LOGIN joe s3cret\r\n");
+    EXPECT_EQ(f.transport.sent, "a1 STARTTLS\r\na2 CAPABILITY\r\na3 LOGIN joe s3cret\r\n"
+                                "a4 EXAMINE INBOX\r\na5 UID SEARCH UNSEEN\r\n");
     EXPECT_EQ(f.dialogue.Capabilities.count("LITERAL+"), 0u);
 }
 

@@ -96,8 +96,10 @@ TEST(ImapSasl, SignsInWithTheTokenOnTheCommandLineOrAfterTheServersContinuation)
         f.Receive("a1 OK [CAPABILITY IMAP4rev1 IDLE] Logged in\r\n");
         EXPECT_EQ(f.dialogue.MailState, ImapStep::ExamineSent) << c.name;
         EXPECT_FALSE(f.dialogue.MailFailed) << c.name;
+        // The folder and its search go out together once the login is accepted.
         auto logged = c.logged;
         logged.push_back("a2 EXAMINE INBOX");
+        logged.push_back("a3 UID SEARCH UNSEEN");
         EXPECT_EQ(f.Out(), logged) << c.name;
         f.ExpectNoTokenLogged();
     }

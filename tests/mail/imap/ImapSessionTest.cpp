@@ -1,0 +1,133 @@
+// The dialogue as one connection that stays: commands on their way together, SEARCHRES and
+// checks from IDLE. Servers that answer pipelined commands badly are among the refusals in
+// ImapDialogueTest.
+#include "mail/TransportRecorder.h"
+#include "mail/imap/ImapDialogue.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlane {
+namespace {
+
+using Recorder = test::TransportRecorder<ImapTransport>;
+
+struct Session
+{
+    explicit Session(bool idle, std::vector<std::string>* news = nullptr)
+    {
+        ImapOptions options;
+        options.idle = idle;
+        options.fetchHeaders = false;
+        if (news != nullptr) {
+            options.mailboxChanged = [news](const std::string& name, std::uint32_t number) {
+                news->push_back(name + " " + std::to_string(number));
+            };
+            options.messagesChanged = [news] { news->push_back("changed"); };
+        }
+        dialogue.Start("joe", "s3cret", "INBOX", messages, options);
+        dialogue.MailState = ImapStep::Connected;
+    }
+    // What went out since the last call.
+    std::string Sent() { return std::exchange(transport.sent, {}).substr(0); }
+    void Receive(std::string_view bytes) { dialogue.SplitReceived(bytes); }
+
+    Recorder transport;
+    MailMessageList messages;
+    ImapDialogue dialogue{transport, [](const std::string&) {}};
+};
+
+const std::string kGreeting = "* OK [CAPABILITY IMAP4rev1 IDLE] ready\r\n";
+const std::string kOpened = "a1 OK Logged in\r\n* 9 EXISTS\r\n* OK [UIDVALIDITY 5] ok\r\n"
+                            "a2 OK [READ-ONLY] done\r\n";
+
+TEST(ImapSession, ThreeRoundTripsAPollAndTheSizesWithTheSearchWhereTheResultIsSaved)
+{
+    Session plain(false);
+    plain.Receive(kGreeting);
+    EXPECT_EQ(plain.Sent(), "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n");
+    plain.Receive(kOpened + "* SEARCH 2 7\r\na3 OK\r\n");
+    EXPECT_EQ(plain.Sent(), "a4 UID FETCH 2,7 (RFC822.SIZE)\r\na5 LOGOUT\r\n");
+    plain.Receive("* 1 FETCH (UID 2 RFC822.SIZE 100)\r\n* 2 FETCH (UID 7 RFC822.SIZE 20)\r\n"
+                  "a4 OK\r\n* BYE\r\na5 OK\r\n");
+    EXPECT_TRUE(plain.dialogue.Findings().succeeded);
+    EXPECT_EQ(plain.dialogue.UnseenSize, 120);
+
+    Session saved(false);
+    saved.Receive("* OK [CAPABILITY IMAP4rev1 IDLE SEARCHRES] ready\r\n");
+    EXPECT_EQ(saved.Sent(),
+              "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\n"
+              "a3 UID SEARCH RETURN (SAVE) UNSEEN\r\na4 UID FETCH $ (UID RFC822.SIZE)\r\n");
+    saved.Receive(kOpened + "a3 OK\r\n* 1 FETCH (UID 2 RFC822.SIZE 100)\r\n"
+                            "* 2 FETCH (RFC822.SIZE 20 UID 7)\r\na4 OK\r\n");
+    EXPECT_EQ(saved.Sent(), "a5 LOGOUT\r\n") << "nothing more to fetch";
+    saved.Receive("a5 OK\r\n");
+    EXPECT_TRUE(saved.dialogue.Findings().succeeded);
+    EXPECT_EQ(saved.dialogue.UnseenUids, (std::vector<std::uint32_t>{2, 7}));
+    EXPECT_EQ(saved.dialogue.UnseenSize, 120);
+
+    // SEARCHRES announced only in the login's answer (as Dovecot does): the search went out
+    // plain, so the sizes are still fetched.
+    Session late(false);
+    late.Receive(kGreeting);
+    late.Sent();
+    late.Receive("a1 OK [CAPABILITY IMAP4rev1 IDLE SEARCHRES] in\r\na2 OK done\r\n"
+                 "* SEARCH 2\r\na3 OK\r\n");
+    EXPECT_EQ(late.Sent(), "a4 UID FETCH 2 (RFC822.SIZE)\r\na5 LOGOUT\r\n");
+}
+
+TEST(ImapSession, ACheckFromIdleSendsDoneWithItsSearchAndIdlesAgain)
+{
+    std::vector<std::string> news;
+    Session s(true, &news);
+    s.Receive(kGreeting + kOpened + "* SEARCH\r\na3 OK\r\n");
+    EXPECT_TRUE(s.Sent().ends_with("a4 IDLE\r\n"));
+    EXPECT_EQ(s.dialogue.ChecksDone(), 1);
+    s.dialogue.Check(false, nullptr, s.messages); // before IDLE is accepted: DONE waits
+    EXPECT_EQ(s.Sent(), "");
+    s.Receive("+ idling\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na5 UID SEARCH UNSEEN\r\n");
+    s.dialogue.Check(false, nullptr, s.messages); // its search is not answered: the same check
+    s.Receive("* 10 EXISTS\r\na4 OK IDLE done\r\n");
+    EXPECT_TRUE(news.empty()) << "what comes before the search's answer, the search finds";
+    s.Receive("* SEARCH 8\r\na5 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a6 UID FETCH 8 (RFC822.SIZE)\r\na7 IDLE\r\n");
+    s.Receive("* 11 EXISTS\r\n* 10 FETCH (UID 8 RFC822.SIZE 42)\r\na6 OK\r\n");
+    EXPECT_EQ(news, std::vector<std::string>{"EXISTS 11"}) << "what comes after it is news";
+    EXPECT_EQ(s.dialogue.ChecksDone(), 2);
+    EXPECT_EQ(s.dialogue.UnseenSize, 42);
+    EXPECT_TRUE(s.dialogue.Findings().succeeded);
+    s.Receive("+ idling\r\n* 10 FETCH (FLAGS (\\Seen))\r\n");
+    EXPECT_TRUE(s.dialogue.Idling());
+    EXPECT_EQ(news.back(), "changed") << "mail read elsewhere";
+
+    s.dialogue.Heartbeat();
+    EXPECT_EQ(s.Sent(), "DONE\r\n");
+    EXPECT_TRUE(s.dialogue.AwaitingDoneAnswer());
+    s.Receive("a7 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a8 IDLE\r\n") << "a heartbeat idles again";
+    s.Receive("+ idling\r\n");
+    s.dialogue.Check(false, nullptr, s.messages);
+    s.dialogue.Done(); // a renewal during the check: LOGOUT follows the check
+    s.Receive("a8 OK\r\n* SEARCH\r\na9 OK\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na9 UID SEARCH UNSEEN\r\na10 LOGOUT\r\n");
+    EXPECT_EQ(s.dialogue.ChecksDone(), 3);
+    s.Receive("* BYE\r\na10 OK\r\n");
+    EXPECT_EQ(s.dialogue.MailState, ImapStep::Finished);
+    EXPECT_FALSE(s.dialogue.MailFailed);
+}
+
+TEST(ImapSession, ACheckAskedForWhileTheFolderOpensIsTheOpeningsOwn)
+{
+    Session s(true);
+    s.dialogue.Check(false, nullptr, s.messages);
+    s.Receive(kGreeting);
+    s.dialogue.Check(false, nullptr, s.messages);
+    EXPECT_EQ(s.Sent(), "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n");
+    s.Receive(kOpened + "* SEARCH\r\na3 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a4 IDLE\r\n");
+    EXPECT_EQ(s.dialogue.ChecksDone(), 1);
+    EXPECT_FALSE(s.dialogue.Checking());
+}
+
+} // namespace
+} // namespace vorlane
