@@ -299,7 +299,8 @@ TEST(InGerman, TheLogStaysEnglish)
                   "Mailserver angegeben",
                   "Fehler bei der Verbindung mit 'Home'\r\nDie Verbindung zum entfernten Rechner "
                   "ist fehlgeschlagen."}));
-    EXPECT_EQ(f.desktop.tray.back().tip, "Keine neuen E-Mails");
+    // A refused connection is the network's failure: the entry is tried again, and the tip says so.
+    EXPECT_EQ(f.desktop.tray.back().tip, "Keine neuen E-Mails; neuer Versuch für 'Home' in 1 min");
     const auto log = test::ReadFile(f.dir / "Vorlane.log");
     for (const char* english :
          {" Mail error: Error while communicating with 'Home'\r\nConnecting to the remote host "
