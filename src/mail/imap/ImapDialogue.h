@@ -77,7 +77,13 @@ public:
     // Ends IDLE: the dialogue logs out.
     void Done();
     // Ends IDLE to hear from the server on a quiet link: once it answers, IDLE begins again.
-    void Heartbeat();
+    void Heartbeat()
+    {
+        if (!Idling())
+            return;
+        afterIdle_ = AfterIdle::IdleAgain;
+        SendDone();
+    }
     // Checks the folder again in this session (idle only), with this plan for its headers: from
     // IDLE DONE goes out with the search; a check whose search is still unanswered is this
     // check already; one further on is followed by another.
@@ -202,6 +208,7 @@ private:
     bool checkWanted_ = false; // a check waits to send its search
     bool checking_ = false;    // a check's search went out and it has not ended
     bool checkComplete_ = false;
+    bool synced_ = false;       // the repeat check's NOOP has been answered
     bool logoutWanted_ = false; // Done() came during a check: LOGOUT follows it
     int checksDone_ = 0;
     std::vector<std::string> recordIds_;
