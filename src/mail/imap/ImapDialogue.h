@@ -50,7 +50,8 @@ struct ImapOptions
 // Commands whose answers decide nothing for each other go out together (RFC 3501 5.5): a plain
 // LOGIN, EXAMINE and the search in one write, the fetches and LOGOUT (or IDLE) in the next; with
 // SEARCHRES (RFC 5182) the sizes' fetch goes with the search; a check from IDLE sends DONE with
-// its search. A server that answers them out of order fails the dialogue with a clear report.
+// a NOOP and searches once the NOOP is answered. A server that answers them out of order fails
+// the dialogue with a clear report.
 class ImapDialogue : public MailDialogue
 {
 public:
@@ -85,8 +86,8 @@ public:
         SendDone();
     }
     // Checks the folder again in this session (idle only), with this plan for its headers: from
-    // IDLE DONE goes out with the search; a check whose search is still unanswered is this
-    // check already; one further on is followed by another.
+    // IDLE DONE goes out with a NOOP, the search after its answer; a check whose search is still
+    // unanswered is this check already; one further on is followed by another.
     void Check(bool fetchHeaders, const HeaderCache* cache, MailMessageList& messages);
     // The checks that have ended so far, and whether one is under way or waits.
     int ChecksDone() const { return checksDone_; }
