@@ -27,7 +27,7 @@ namespace vorlane {
 //
 // The connection is the entry's only one: every opening checks the folder in the same writes
 // as the login (the mail of a gap is found so), and a poll of the entry runs in it (BeginCheck:
-// DONE, the search and the fetches, IDLE again) rather than logging in a second time.
+// DONE and NOOP, the search and the fetches, IDLE again) rather than logging in a second time.
 //
 // A link can die without closing anything (a suspend, Wi-Fi gone). So every step has a
 // time-out, and a watch that has heard nothing in IDLE for the heartbeat's time ends IDLE with

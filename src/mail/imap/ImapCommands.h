@@ -18,6 +18,7 @@ public:
         std::string tag;
         ImapStep step;
         bool savedResult = false; // the fetch of a saved search result
+        bool sync = false;        // the NOOP before a repeat check's search
     };
 
     // How a tagged answer matches the commands on their way.

@@ -190,6 +190,8 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
 
 void ImapDialogue::Answered(const ImapCommands::Sent& command)
 {
+    if (command.sync)
+        return Search();
     switch (command.step) {
     case ImapStep::CapabilitySent:
         AfterGreeting();
@@ -392,6 +394,15 @@ void ImapDialogue::Search()
     checking_ = true;
     checkComplete_ = false;
     check_.Begin(plan_);
+    // A search sees the folder as the session last heard of it, and Dovecot runs commands that
+    // came together on one view: a repeat check's NOOP, answered first, brings in mail
+    // delivered a moment ago.
+    if (checksDone_ > 0 && !std::exchange(synced_, true)) {
+        SendCommand(ImapStep::SearchSent, {"NOOP"}, "NOOP");
+        commands_.Newest().sync = true;
+        return;
+    }
+    synced_ = false;
     const bool saveResult = Has("SEARCHRES");
     const auto commands = check_.SearchCommands(saveResult);
     SendCommand(ImapStep::SearchSent, {commands.front()}, commands.front());
@@ -497,14 +508,6 @@ void ImapDialogue::SendDone()
     transport_->Send("DONE\r\n");
     if (afterIdle_ == AfterIdle::Check)
         Search(); // IDLE has ended for the server once it reads DONE
-}
-
-void ImapDialogue::Heartbeat()
-{
-    if (!Idling())
-        return;
-    afterIdle_ = AfterIdle::IdleAgain;
-    SendDone();
 }
 
 void ImapDialogue::ConnectionClosed()

@@ -58,7 +58,8 @@ struct ImapOptions
 // Commands whose answers decide nothing for each other go out together (RFC 3501 5.5): a plain
 // LOGIN, EXAMINE and the search in one write, the fetches and LOGOUT (or IDLE) in the next; with
 // SEARCHRES (RFC 5182) the sizes' fetch goes with the search; a check from IDLE sends DONE with
-// its search. A server that answers them out of order fails the dialogue with a clear report.
+// a NOOP and searches once the NOOP is answered. A server that answers them out of order fails
+// the dialogue with a clear report.
 class ImapDialogue : public MailDialogue
 {
 public:
@@ -85,10 +86,16 @@ public:
     // Ends IDLE: the dialogue logs out.
     void Done();
     // Ends IDLE to hear from the server on a quiet link: once it answers, IDLE begins again.
-    void Heartbeat();
+    void Heartbeat()
+    {
+        if (!Idling())
+            return;
+        afterIdle_ = AfterIdle::IdleAgain;
+        SendDone();
+    }
     // Checks the folder again in this session (idle only), with this plan for its headers: from
-    // IDLE DONE goes out with the search; a check whose search is still unanswered is this
-    // check already; one further on is followed by another.
+    // IDLE DONE goes out with a NOOP, the search after its answer; a check whose search is still
+    // unanswered is this check already; one further on is followed by another.
     void Check(bool fetchHeaders, const HeaderCache* cache, MailMessageList& messages);
     // The checks that have ended so far, and whether one is under way or waits.
     int ChecksDone() const { return checksDone_; }
@@ -219,6 +226,7 @@ private:
     bool checkWanted_ = false; // a check waits to send its search
     bool checking_ = false;    // a check's search went out and it has not ended
     bool checkComplete_ = false;
+    bool synced_ = false;       // the repeat check's NOOP has been answered
     bool logoutWanted_ = false; // Done() came during a check: LOGOUT follows it
     int checksDone_ = 0;
     std::vector<std::string> recordIds_;

@@ -85,14 +85,16 @@ TEST(ImapSession, ACheckFromIdleSendsDoneWithItsSearchAndIdlesAgain)
     s.dialogue.Check(false, nullptr, s.messages); // before IDLE is accepted: DONE waits
     EXPECT_EQ(s.Sent(), "");
     s.Receive("+ idling\r\n");
-    EXPECT_EQ(s.Sent(), "DONE\r\na5 UID SEARCH UNSEEN\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na5 NOOP\r\n");
     s.dialogue.Check(false, nullptr, s.messages); // its search is not answered: the same check
-    s.Receive("* 10 EXISTS\r\na4 OK IDLE done\r\n");
+    s.Receive("* 10 EXISTS\r\na4 OK IDLE done\r\n* 11 EXISTS\r\na5 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a6 UID SEARCH UNSEEN\r\n")
+        << "searched once the NOOP brought in what the server had not told yet";
     EXPECT_TRUE(news.empty()) << "what comes before the search's answer, the search finds";
-    s.Receive("* SEARCH 8\r\na5 OK\r\n");
-    EXPECT_EQ(s.Sent(), "a6 UID FETCH 8 (RFC822.SIZE)\r\na7 IDLE\r\n");
-    s.Receive("* 11 EXISTS\r\n* 10 FETCH (UID 8 RFC822.SIZE 42)\r\na6 OK\r\n");
-    EXPECT_EQ(news, std::vector<std::string>{"EXISTS 11"}) << "what comes after it is news";
+    s.Receive("* SEARCH 8\r\na6 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a7 UID FETCH 8 (RFC822.SIZE)\r\na8 IDLE\r\n");
+    s.Receive("* 12 EXISTS\r\n* 10 FETCH (UID 8 RFC822.SIZE 42)\r\na7 OK\r\n");
+    EXPECT_EQ(news, std::vector<std::string>{"EXISTS 12"}) << "what comes after it is news";
     EXPECT_EQ(s.dialogue.ChecksDone(), 2);
     EXPECT_EQ(s.dialogue.UnseenSize, 42);
     EXPECT_TRUE(s.dialogue.Findings().succeeded);
@@ -103,15 +105,17 @@ TEST(ImapSession, ACheckFromIdleSendsDoneWithItsSearchAndIdlesAgain)
     s.dialogue.Heartbeat();
     EXPECT_EQ(s.Sent(), "DONE\r\n");
     EXPECT_TRUE(s.dialogue.AwaitingDoneAnswer());
-    s.Receive("a7 OK\r\n");
-    EXPECT_EQ(s.Sent(), "a8 IDLE\r\n") << "a heartbeat idles again";
+    s.Receive("a8 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a9 IDLE\r\n") << "a heartbeat idles again";
     s.Receive("+ idling\r\n");
     s.dialogue.Check(false, nullptr, s.messages);
     s.dialogue.Done(); // a renewal during the check: LOGOUT follows the check
-    s.Receive("a8 OK\r\n* SEARCH\r\na9 OK\r\n");
-    EXPECT_EQ(s.Sent(), "DONE\r\na9 UID SEARCH UNSEEN\r\na10 LOGOUT\r\n");
+    s.Receive("a9 OK\r\na10 OK\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na10 NOOP\r\na11 UID SEARCH UNSEEN\r\n");
+    s.Receive("* SEARCH\r\na11 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a12 LOGOUT\r\n");
     EXPECT_EQ(s.dialogue.ChecksDone(), 3);
-    s.Receive("* BYE\r\na10 OK\r\n");
+    s.Receive("* BYE\r\na12 OK\r\n");
     EXPECT_EQ(s.dialogue.MailState, ImapStep::Finished);
     EXPECT_FALSE(s.dialogue.MailFailed);
 }
