@@ -55,9 +55,9 @@ void TrayStatus::UpdateTrayStatus(int count)
     TrayMailCount_ = count;
     auto picture = count != 0 ? TrayPicture::MailWaiting : TrayPicture::NoMail;
     QString tip = count > 1         ? tr("You have %1 new mail messages").arg(count)
-                        : count != 0      ? tr("You have %1 new mail message").arg(count)
-                        : mailboxesSetUp_ ? tr("No new mail")
-                                          : tr(kNoMailboxTip);
+                  : count != 0      ? tr("You have %1 new mail message").arg(count)
+                  : mailboxesSetUp_ ? tr("No new mail")
+                                    : tr(kNoMailboxTip);
     tip += retrying_;
     if (TotalMailSize_ == StoppedWavingSize)
         picture = TrayPicture::NoMail;
