@@ -228,7 +228,7 @@ wait "$vorlane_pid" || fail "the program ended with $?"
 echo "the icon sat in the tray, the new mail was announced, vorlane --quit ended the program"
 
 step "Shell completions: each offers the options --help lists"
-options=$(vorlane --help | sed -n 's/^  \(-[a-z], \|    \)\(--[a-z-]*\) .*/\2/p' | sort | xargs)
+options=$(vorlane --help | sed -n 's/^  \(-[a-z], \|    \)\(--[a-z-]*\)[= ].*/\2/p' | sort | xargs)
 echo "--help: $options"
 bash_offers() { # WORDS...: what the bash completion offers for the last word
     bash -c 'source /usr/share/bash-completion/completions/vorlane
