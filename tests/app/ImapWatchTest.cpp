@@ -4,6 +4,7 @@
 
 #include "app/ControllerFixture.h"
 #include "servers/ScriptedServer.h"
+#include "support/MailboxEntries.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -134,10 +135,7 @@ TEST(ImapWatch, TheConnectionGateKeepsTheFoldersUnwatchedWhileItHoldsWorkBack)
         auto settings = test::ControllerFixture::LoggingSettings();
         settings.ConnectionType = gated;
         settings.RasConnection = "|Office";
-        MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
-        row.Protocol = MailProtocol::Imap;
-        row.Port = server.Port();
-        f.Store({row}, settings);
+        f.Store({test::ImapEntry("Cloud", server.Port())}, settings);
         const int before = server.Connections();
         auto& c = f.Create(0);
         if (gated) {

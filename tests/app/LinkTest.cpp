@@ -3,6 +3,7 @@
 #include "app/ControllerFixture.h"
 #include "servers/DelayingProxy.h"
 #include "servers/Dovecot.h"
+#include "support/MailboxEntries.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -16,14 +17,6 @@ using test::ControllerFixture;
 using test::DelayingProxy;
 using test::Dovecot;
 
-MailboxEntry ImapRow(int port)
-{
-    MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = port;
-    return row;
-}
-
 struct LinkFixture
 {
     LinkFixture()
@@ -36,7 +29,7 @@ struct LinkFixture
     // heartbeat: the IdleHeartbeat value in the file, which no dialog writes (0: none).
     TProtocolForm& Create(int heartbeat = 0)
     {
-        f.Store({ImapRow(relay->Port())});
+        f.Store({test::ImapEntry("Cloud", relay->Port())});
         if (heartbeat != 0)
             f.store.Modify([heartbeat](RegistryKey& root) {
                 root.OpenKey("SOFTWARE\\Mirvo\\Vorlane")

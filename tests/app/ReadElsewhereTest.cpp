@@ -3,6 +3,7 @@
 #include "app/ControllerFixture.h"
 #include "servers/Dovecot.h"
 #include "servers/OtherMailProgram.h"
+#include "support/MailboxEntries.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@ namespace {
 
 using test::ControllerFixture;
 using test::Dovecot;
-
-MailboxEntry ImapRow(const Dovecot& server)
-{
-    MailboxEntry row{"Cloud", "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = server.ImapPort();
-    return row;
-}
 
 struct ReadElsewhereFixture
 {
@@ -49,7 +42,7 @@ TEST(ReadElsewhere, TheCountOfAnImapFolderFollowsTheServerAndTheWavingStopsAtNon
 {
     REQUIRE_DOVECOT();
     ReadElsewhereFixture r;
-    auto& c = r.Create({ImapRow(r.server)});
+    auto& c = r.Create({test::ImapEntry("Cloud", r.server.ImapPort())});
     ASSERT_EQ(r.f.desktop.newMail.size(), 1u);
     EXPECT_TRUE(c.Waving());
     EXPECT_EQ(r.Tip(), "You have 3 new mail messages");
@@ -74,7 +67,7 @@ TEST(ReadElsewhere, AWavingTheUserStoppedStaysStoppedAndAPop3MailboxKeepsItsCoun
     ReadElsewhereFixture r;
     MailboxEntry pop3{"Home", "joe", "127.0.0.1", 10, "secret"};
     pop3.Port = r.server.Port();
-    auto& c = r.Create({ImapRow(r.server), pop3});
+    auto& c = r.Create({test::ImapEntry("Cloud", r.server.ImapPort()), pop3});
     ASSERT_EQ(c.MailServers()[1].MessageCount, 3);
     EXPECT_EQ(r.Tip(), "You have 6 new mail messages");
     c.StopWavingMenuItemClick();

@@ -4,6 +4,7 @@
 #include "servers/Dovecot.h"
 #include "servers/LogindMock.h"
 #include "servers/NetworkManagerMock.h"
+#include "support/MailboxEntries.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -55,9 +56,7 @@ protected:
 
     TProtocolForm& Create()
     {
-        MailboxEntry imap{"Cloud", "joe", "127.0.0.1", 10, "secret"};
-        imap.Protocol = MailProtocol::Imap;
-        imap.Port = server_.ImapPort();
+        const auto imap = test::ImapEntry("Cloud", server_.ImapPort());
         MailboxEntry pop3{"Home", "joe", "127.0.0.1", 10, "secret"};
         pop3.Port = server_.Port();
         f_.Store({imap, pop3});

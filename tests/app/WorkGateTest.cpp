@@ -2,6 +2,7 @@
 // meanwhile, and how an exit ends each kind of work.
 #include "app/ControllerFixture.h"
 #include "servers/ScriptedServer.h"
+#include "support/MailboxEntries.h"
 
 #include <QTest>
 #include <algorithm>
@@ -18,14 +19,6 @@ using test::ScriptedServer;
 MailboxEntry Pop3Row(const std::string& name, int interval = 10)
 {
     return {name, "joe", "127.0.0.1", interval, "secret"};
-}
-
-MailboxEntry ImapRow(const std::string& name, quint16 port)
-{
-    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = port;
-    return row;
 }
 
 // An IMAP folder with IDLE that reports a new message once a client idles. When a check asks its
@@ -95,7 +88,7 @@ TEST(WorkGate, ATickDuringAFoldersNewsWaitsAndRunsAfterIt)
     }));
     ControllerFixture f;
     fixture = &f;
-    f.Store({Pop3Row("Home", 1), ImapRow("Cloud", imap.Port())});
+    f.Store({Pop3Row("Home", 1), test::ImapEntry("Cloud", imap.Port())});
     auto& c = f.Create(pop3.Port());
     ASSERT_TRUE(QTest::qWaitFor([&] { return newsPollRunning; }, 10000)) << "no news came";
     ASSERT_TRUE(QTest::qWaitFor([&] { return pop3.Connections() > pop3DuringNews; }, 5000))
@@ -160,7 +153,7 @@ public:
         s.TimeSynchronizationInterval = 1; // daily: not due again at the next tick
         s.StartClient = true;
         s.MailClient = "mail";
-        f_.Store({Pop3Row("Home", 1), ImapRow("Cloud", imap_.Port())}, s);
+        f_.Store({Pop3Row("Home", 1), test::ImapEntry("Cloud", imap_.Port())}, s);
     }
 
     ControllerFixture& Fixture() { return f_; }

@@ -5,6 +5,7 @@
 #include "config/SettingsStore.h"
 #include "servers/DelayingProxy.h"
 #include "servers/Dovecot.h"
+#include "support/MailboxEntries.h"
 #include "support/TempDir.h"
 #include "support/TestEnvironment.h"
 #include "timesync/RecordingClockSetter.h"
@@ -45,15 +46,6 @@ inline bool CanRunDovecot()
         return true;
     std::fprintf(stderr, "cannot run: %s\n", why.c_str());
     return false;
-}
-
-// An IMAP entry of joe (password "secret") at this port of 127.0.0.1, checked every ten minutes.
-inline MailboxEntry ImapEntry(const std::string& name, int port)
-{
-    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = port;
-    return row;
 }
 
 // Dovecot with joe's empty mailbox, behind a relay on loopback that plays the link.

@@ -5,6 +5,7 @@
 #include "servers/Dovecot.h"
 #include "servers/OtherMailProgram.h"
 #include "servers/ScriptedServer.h"
+#include "support/MailboxEntries.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -71,14 +72,6 @@ TEST(HeadlessCheck, PrintsEveryMailboxAndExitsByWhatItFound)
     EXPECT_TRUE(third.output.starts_with("Home\t2\t")) << third.output;
 }
 
-MailboxEntry ImapRow(const std::string& name, int port)
-{
-    MailboxEntry row{name, "joe", "127.0.0.1", 10, "secret"};
-    row.Protocol = MailProtocol::Imap;
-    row.Port = port;
-    return row;
-}
-
 // The check judges an IMAP folder as the tray program does: new are the unseen messages no
 // earlier check found, not a changed count.
 TEST(HeadlessCheck, AnImapFolderIsJudgedByItsUnseenMessages)
@@ -94,7 +87,7 @@ TEST(HeadlessCheck, AnImapFolderIsJudgedByItsUnseenMessages)
     RegistryStore store(dir / "registry.reg", SettingsFileOptions());
     Settings settings;
     settings.ConnectionTimeout = 10;
-    WriteSettings(store, settings, {ImapRow("Cloud", server.ImapPort())});
+    WriteSettings(store, settings, {test::ImapEntry("Cloud", server.ImapPort())});
     const auto run = [&] {
         std::ostringstream out;
         HeadlessCheck check{store, (dir / "Vorlane.log").string(), dir / "last-check.reg"};
