@@ -275,8 +275,10 @@ std::optional<bool> AccessTokens::SignedInBefore(const PasswordKey& entry,
 {
     if (NeedsSignIn(entry))
         return false;
-    if (keyring_ == nullptr)
-        return Fresh(entries_[KeyOf(entry)]);
+    if (keyring_ == nullptr) {
+        const auto held = entries_.find(KeyOf(entry));
+        return held != entries_.end() && Fresh(held->second);
+    }
     const auto found = keyring_->Read(RefreshTokenKey(entry), keyringLimit);
     if (found.Status == KeyringStatus::Done)
         return true;

@@ -38,7 +38,7 @@ QLabel* MakeLine(QWidget* parent)
 
 SignInFields::SignInFields(QWidget* dialog, SignInServices services, const AddRowTo& addRow,
                            std::function<PasswordKey()> entry)
-    : QObject(dialog), dialog_(dialog), services_(std::move(services)), entry_(std::move(entry))
+    : QObject(dialog), services_(std::move(services)), entry_(std::move(entry))
 {
     method_ = new QComboBox(dialog);
     // In the order of SignInMethod.
@@ -162,18 +162,15 @@ void SignInFields::ShowMethod()
     const auto method = Method();
     if (method == SignInMethod::Account && !accountsListed_)
         ListAccounts();
+    // The address and the state only once there is something to say.
+    const bool hasAddress = !address_->text().isEmpty();
     for (const auto& row : rows_) {
-        const bool shown = row.method == method;
+        const bool shown = row.method == method && (row.field != address_ || hasAddress) &&
+                           (row.field != state_ || !state_->text().isEmpty());
         row.field->setVisible(shown);
         if (row.caption != nullptr)
             row.caption->setVisible(shown);
     }
-    // The address and the state only once there is something to say.
-    address_->setVisible(method == SignInMethod::Browser && !address_->text().isEmpty());
-    state_->setVisible(method == SignInMethod::Browser && !state_->text().isEmpty());
-    for (const auto& row : rows_)
-        if (row.field == address_ && row.caption != nullptr)
-            row.caption->setVisible(address_->isVisibleTo(dialog_));
     emit changed();
 }
 

@@ -102,7 +102,6 @@ private:
     void SignInClicked();
     void SignedIn(const TokenReply& reply);
 
-    QWidget* dialog_;
     SignInServices services_;
     std::function<PasswordKey()> entry_;
     QComboBox* method_;
