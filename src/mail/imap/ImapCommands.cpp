@@ -8,15 +8,19 @@ namespace vorlane {
 std::vector<std::string> ImapCommands::Add(ImapStep step, const std::vector<std::string>& pieces,
                                            bool literalPlus)
 {
-    const auto tag = "a" + std::to_string(++number_);
+    // Appended, not "a" + ...: GCC 12 at -O3 warns of an overlapping copy there (a false one).
+    std::string tag(1, 'a');
+    tag += std::to_string(++number_);
     std::vector<std::string> segments{tag + " "};
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (i % 2 == 0) {
             segments.back() += pieces[i];
             continue;
         }
-        segments.back() +=
-            "{" + std::to_string(pieces[i].size()) + (literalPlus ? "+" : "") + "}\r\n";
+        auto& segment = segments.back();
+        segment += '{';
+        segment += std::to_string(pieces[i].size());
+        segment += literalPlus ? "+}\r\n" : "}\r\n";
         if (literalPlus)
             segments.back() += pieces[i];
         else
