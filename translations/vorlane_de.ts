@@ -377,6 +377,14 @@ SHA-256-Fingerabdruck: %5</translation>
         <source>The mail server refused the sign-in with the access token.</source>
         <translation>Der Mailserver hat die Anmeldung mit dem Zugriffstoken abgelehnt.</translation>
     </message>
+    <message>
+        <source>waiting for the mail server&apos;s answer.</source>
+        <translation>beim Warten auf die Antwort des Mailservers</translation>
+    </message>
+    <message>
+        <source>The mail server refused the request.</source>
+        <translation>Der Mailserver hat die Anfrage abgelehnt.</translation>
+    </message>
 </context>
 <context>
     <name>MailPass</name>

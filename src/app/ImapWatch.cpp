@@ -1,6 +1,6 @@
 #include "app/ImapWatch.h"
 
-#include "app/EntrySocket.h"
+#include "net/EntrySocket.h"
 #include "net/SocketErrors.h"
 
 #include <algorithm>

@@ -75,12 +75,7 @@ public:
     // attempt goes at once, the pauses begin with the second.
     static std::chrono::seconds PauseAfterDrop(int failures);
 
-    // What a connection signs in with: the password, or an access token.
-    struct Credential
-    {
-        std::string secret;
-        bool accessToken = false;
-    };
+    using Credential = MailCredential;
 
     // credential: what the entry signs in with, for each connection; none when it cannot be had
     // (then the watch waits as after a failure). port: the port when the entry names none.

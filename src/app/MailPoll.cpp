@@ -1,7 +1,7 @@
 #include "app/MailPoll.h"
 
 #include "app/ActivityLog.h"
-#include "app/EntrySocket.h"
+#include "net/EntrySocket.h"
 #include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "auth/AccessTokens.h"

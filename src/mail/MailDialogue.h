@@ -37,6 +37,13 @@ enum class ConnectionStep
     Connected = 3,
 };
 
+// What a connection signs in with: the password, or an OAuth 2.0 access token.
+struct MailCredential
+{
+    std::string secret;
+    bool accessToken = false;
+};
+
 // What one poll asks of the server.
 struct PollRequest
 {

@@ -106,6 +106,8 @@ Text TimeOutPhrase(ImapStep step)
         return Tr("MailErrorReport", "waiting for news of the folder.");
     case ImapStep::LogoutSent:
         return Tr("MailErrorReport", "waiting for the logout OK response.");
+    case ImapStep::TaskSent:
+        return Tr("MailErrorReport", "waiting for the mail server's answer.");
     case ImapStep::NotStarted:
     case ImapStep::Finished:
         break;
@@ -143,6 +145,8 @@ Text RefusalSentence(ImapStep step)
                   "The mail server refused to report news of the folder (IDLE).");
     case ImapStep::LogoutSent:
         return Tr("MailErrorReport", "The mail server did not honour my logout message.");
+    case ImapStep::TaskSent:
+        return Tr("MailErrorReport", "The mail server refused the request.");
     case ImapStep::NotStarted:
     case ImapStep::TlsHandshake:
     case ImapStep::Finished:

@@ -19,6 +19,7 @@ public:
         ImapStep step;
         bool savedResult = false; // the fetch of a saved search result
         bool sync = false;        // the NOOP before a repeat check's search
+        bool task = false;        // a command of the session's task (ImapTask)
     };
 
     // How a tagged answer matches the commands on their way.

@@ -28,7 +28,8 @@ void ImapDialogue::Start(const std::string& user, const std::string& password,
     messages_->clear();
     options_ = std::move(options);
     plan_ = {options_.fetchHeaders, options_.cache, messages_};
-    checkWanted_ = true; // every dialogue checks the folder once it has it open
+    // Every dialogue checks the folder once it has it open, but for one with a task of its own.
+    checkWanted_ = options_.task == nullptr;
 }
 
 void ImapDialogue::SplitReceived(std::string_view bytes)
@@ -115,6 +116,8 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
             if (options_.useStartTls) {
                 NegativeReply = response.raw;
                 Fail(MailFailure::Refused);
+            } else if (options_.task != nullptr) {
+                RunTask();
             } else {
                 OpenFolder();
             }
@@ -126,8 +129,15 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
         for (const auto& value : response.values)
             words += value.text + " ";
         Capabilities = CapabilityWords(words);
-    } else if (name == "OK" && response.code == "UIDVALIDITY" &&
-               MailState == ImapStep::ExamineSent) {
+    }
+    if (taskCommandsOut_ > 0) {
+        if (!options_.task->Take(response, Detail)) {
+            log_("IMAP error: " + Detail);
+            Fail(MailFailure::MalformedReply);
+        }
+        return;
+    }
+    if (name == "OK" && response.code == "UIDVALIDITY" && MailState == ImapStep::ExamineSent) {
         UidValidity = Number32(response.codeArguments);
     } else if ((name == "EXISTS" || name == "RECENT") && response.number) {
         if (name == "EXISTS")
@@ -168,6 +178,17 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
     pending_.clear();
     if (!commands_.Empty())
         MailState = commands_.Oldest().step;
+    if (command.task) {
+        --taskCommandsOut_;
+        if (!options_.task->Answered(response)) {
+            MailState = command.step;
+            NegativeReply = response.raw;
+            Fail(MailFailure::Refused);
+        } else if (taskCommandsOut_ == 0) {
+            RunTask();
+        }
+        return;
+    }
     if (response.name != "OK") {
         if (command.step == ImapStep::LogoutSent) {
             MailState = ImapStep::Finished; // the poll has what it came for
@@ -201,7 +222,9 @@ void ImapDialogue::Answered(const ImapCommands::Sent& command)
         transport_->StartTls();
         break;
     case ImapStep::LoginSent:
-        if (!folderRequested_)
+        if (options_.task != nullptr)
+            RunTask();
+        else if (!folderRequested_)
             OpenFolder();
         break;
     case ImapStep::ExamineSent:
@@ -288,7 +311,7 @@ void ImapDialogue::AfterGreeting()
     // and its search go with it. A login that needs the server's word between its parts (a
     // literal, a SASL exchange) is waited for.
     if (!Ended() && MailState == ImapStep::LoginSent && pending_.empty() &&
-        lastLogged_.starts_with("LOGIN "))
+        lastLogged_.starts_with("LOGIN ") && options_.task == nullptr)
         OpenFolder();
 }
 
@@ -371,6 +394,20 @@ void ImapDialogue::AfterCheck()
         return;
     }
     Logout();
+}
+
+void ImapDialogue::RunTask()
+{
+    const auto commands = options_.task->Next(Capabilities);
+    if (commands.empty()) {
+        Logout();
+        return;
+    }
+    for (const auto& command : commands) {
+        SendCommand(command.step, {command.text}, command.text);
+        commands_.Newest().task = true;
+        ++taskCommandsOut_;
+    }
 }
 
 void ImapDialogue::StartIdle()

@@ -9,6 +9,7 @@
 #include "mail/imap/ImapCommands.h"
 #include "mail/imap/ImapResponseParser.h"
 #include "mail/imap/ImapStep.h"
+#include "mail/imap/ImapTask.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +46,9 @@ struct ImapOptions
     // first message on the command line where the server announces SASL-IR (RFC 4959). A token
     // the server refuses ends the dialogue with MailFailure::TokenRefused.
     std::optional<TokenSignIn> token = std::nullopt;
+    // Instead of checking the folder: the task's commands once logged in, then LOGOUT. The
+    // caller owns the task; it outlives the dialogue.
+    ImapTask* task = nullptr;
 };
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
@@ -192,6 +196,8 @@ private:
     // After a check: IDLE in a session whose server has it, else LOGOUT.
     void AfterCheck();
     void StartIdle();
+    // The task's next commands, or LOGOUT once it asks for nothing more.
+    void RunTask();
     void Logout() { SendCommand(ImapStep::LogoutSent, {"LOGOUT"}, "LOGOUT"); }
     // DONE, as soon as the server has accepted IDLE (and the search of a check with it).
     void SendDone();
@@ -229,6 +235,7 @@ private:
     bool synced_ = false;       // the repeat check's NOOP has been answered
     bool logoutWanted_ = false; // Done() came during a check: LOGOUT follows it
     int checksDone_ = 0;
+    int taskCommandsOut_ = 0; // commands of the task not answered yet
     std::vector<std::string> recordIds_;
 };
 

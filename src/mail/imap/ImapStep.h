@@ -20,6 +20,7 @@ enum class ImapStep
     Idling = 11,
     LogoutSent = 12,
     Finished = 13,
+    TaskSent = 14, // a command of a session's task other than the check (ImapTask)
 };
 
 } // namespace vorlane

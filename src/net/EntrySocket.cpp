@@ -1,4 +1,4 @@
-#include "app/EntrySocket.h"
+#include "net/EntrySocket.h"
 
 namespace vorlane {
 
