@@ -112,6 +112,8 @@ void ImapWatch::Start()
             TokenSignIn{std::nullopt, entry_.Host, entry_.Port != 0 ? entry_.Port : port_};
     socketError_ = 0;
     dialogue_.Start(entry_.UserName, credential->secret, entry_.Folder, messages_, options);
+    if (folderState_)
+        dialogue_.ResumeFrom(*folderState_);
     answersSeen_ = 0;
     awaiting_ = Awaiting::Step;
     deadline_.start(stepTime_);
@@ -150,6 +152,7 @@ void ImapWatch::TakeCheck()
         return;
     checksTaken_ = dialogue_.ChecksDone();
     findings_ = dialogue_.Findings();
+    folderState_ = dialogue_.FolderState();
     records_ = messages_;
     if (checkWaiting_) {
         EndCheck(true);

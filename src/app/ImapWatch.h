@@ -190,6 +190,8 @@ private:
     bool finishing_ = false;
     PollFindings findings_;
     MailMessageList records_;
+    // What the last check found: a connection opened again asks only for what changed since.
+    std::optional<ImapFolderState> folderState_;
     QElapsedTimer fresh_; // since unasked findings came; invalid when there are none
     bool running_ = false;
     bool renewing_ = false;

@@ -1,13 +1,13 @@
 #include "app/MailPoll.h"
 
 #include "app/ActivityLog.h"
-#include "net/EntrySocket.h"
 #include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 #include "desktop/TrayStatus.h"
 #include "mail/MailErrorReport.h"
+#include "net/EntrySocket.h"
 #include "net/PeerCertificate.h"
 #include "net/SocketErrors.h"
 #include "util/ErrorReport.h"
@@ -66,6 +66,9 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
                                                         entry.Port != 0 ? entry.Port : defaultPort})
                             : std::nullopt;
         dialogue_->Begin(request, messages_);
+        if (const auto known = folderStates_.find(mailbox.FileStem());
+            imap && known != folderStates_.end())
+            imap_.ResumeFrom(known->second);
         conversed = false;
         if (secret)
             conversed = Converse(entry);
@@ -81,6 +84,12 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
         tokens_->Refused({entry.UserName, entry.Host});
     }
 
+    if (imap && dialogue_->Findings().succeeded) {
+        if (const auto& state = imap_.FolderState())
+            folderStates_[mailbox.FileStem()] = *state;
+        else
+            folderStates_.erase(mailbox.FileStem());
+    }
     return Conclude(entry, dialogue_->Findings(), conversed && (imap || request.askCapabilities));
 }
 
@@ -239,6 +248,11 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
     for (const auto& entry : entries)
         mailboxes.push_back(MailboxIdentity::Of(entry));
     caches_.KeepOnly(mailboxes);
+    std::erase_if(folderStates_, [&](const auto& known) {
+        return std::none_of(
+            mailboxes.begin(), mailboxes.end(),
+            [&](const MailboxIdentity& mailbox) { return mailbox.FileStem() == known.first; });
+    });
 }
 
 Text MailPoll::ReportFailure(const TMailServer& entry)

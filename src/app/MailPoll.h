@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,6 +121,9 @@ private:
     std::string ErrorDetail;
     std::size_t dialogueLogBytes_ = 0;
     HeaderCacheStore caches_;
+    // What the last check of each IMAP folder found, by its mailbox's FileStem: the next poll
+    // in a connection of its own asks only for what changed since, where the server can tell.
+    std::map<std::string, ImapFolderState> folderStates_;
     SessionOf sessionOf_;
 };
 

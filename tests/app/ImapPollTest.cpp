@@ -134,6 +134,10 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
     // connection, so the program logs in once.
     EXPECT_TRUE(f.Logged("IMAP: the check runs in the watch's open connection."));
     const auto log = f.Log();
+    // Dovecot offers QRESYNC: the checks after the first ask only for what changed.
+    EXPECT_GE(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) { return Contains(line, "(CHANGEDSINCE "); }),
+              2);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) { return Contains(line, " LOGIN joe "); }),
               1);

@@ -125,6 +125,18 @@ std::string Dovecot::AddFlaggedMessage(const std::string& user, const std::strin
     return name;
 }
 
+void Dovecot::SetMessageFlags(const std::string& user, const std::string& name,
+                              const std::string& flags)
+{
+    const auto folder = dir_ / "home" / user / "Maildir" / "cur";
+    std::filesystem::rename(folder / name, folder / (name.substr(0, name.find(":2,") + 3) + flags));
+}
+
+void Dovecot::RemoveMessage(const std::string& user, const std::string& name)
+{
+    std::filesystem::remove(dir_ / "home" / user / "Maildir" / "cur" / name);
+}
+
 std::vector<std::string> Dovecot::MaildirFiles(const std::string& user) const
 {
     std::vector<std::string> names;

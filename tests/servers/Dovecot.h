@@ -45,6 +45,10 @@ public:
     // seen, "" for none) in its file name; returns that name.
     std::string AddFlaggedMessage(const std::string& user, const std::string& from,
                                   const std::string& subject, const std::string& flags);
+    // Another mail program's doing, straight in the Maildir: the message stored under this name
+    // (as AddFlaggedMessage returned it) gets these flags, or goes.
+    void SetMessageFlags(const std::string& user, const std::string& name, const std::string& flags);
+    void RemoveMessage(const std::string& user, const std::string& name);
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
     // part of its name.
     std::vector<std::string> MaildirFiles(const std::string& user) const;

@@ -40,6 +40,61 @@ void ImapCheck::Begin(const Plan& plan)
     plan_ = plan;
 }
 
+void ImapCheck::BeginDelta(const Plan& plan, const ImapFolderState& base)
+{
+    Begin(plan);
+    delta_ = true;
+    modSeqSeen = base.modSeq;
+    for (const auto& [uid, size] : base.unseen) {
+        unseen_.insert(uid);
+        sizes_[uid] = size;
+    }
+}
+
+bool ImapCheck::TakeChange(const ImapResponse& response)
+{
+    if (response.name == "VANISHED") {
+        // "* VANISHED (EARLIER) 41,43:116": the set is the last value, a number or an atom.
+        if (response.values.empty())
+            return true;
+        for (const auto& [first, last] :
+             UidRanges(response.values.back().text).value_or(UidRangeList{})) {
+            unseen_.erase(unseen_.lower_bound(first), unseen_.upper_bound(last));
+            sizes_.erase(sizes_.lower_bound(first), sizes_.upper_bound(last));
+        }
+        return true;
+    }
+    if (response.values.size() != 1 || !response.values[0].IsList())
+        return true;
+    const auto& items = response.values[0].items;
+    std::uint32_t uid = 0;
+    const ImapValue* flags = nullptr;
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+        const auto name = AsciiUpper(items[i].text);
+        if (name == "UID")
+            uid = Uid(items[i + 1]);
+        else if (name == "FLAGS" && items[i + 1].IsList())
+            flags = &items[i + 1];
+        else if (name == "MODSEQ" && items[i + 1].IsList() && items[i + 1].items.size() == 1 &&
+                 items[i + 1].items[0].IsNumber())
+            modSeqSeen = std::max(modSeqSeen, items[i + 1].items[0].number);
+    }
+    if (uid == 0 || flags == nullptr)
+        return true;
+    const bool seen =
+        std::any_of(flags->items.begin(), flags->items.end(),
+                    [](const ImapValue& flag) { return AsciiUpper(flag.text) == "\\SEEN"; });
+    if (seen) {
+        unseen_.erase(uid);
+        sizes_.erase(uid);
+        return true;
+    }
+    if (unseen_.count(uid) == 0 && unseen_.size() >= kMaxUnseen)
+        return false;
+    unseen_.insert(uid);
+    return true;
+}
+
 std::vector<std::string> ImapCheck::SearchCommands(bool saveResult)
 {
     savedResult_ = saveResult;
@@ -64,9 +119,14 @@ bool ImapCheck::TakeSearch(const ImapResponse& response, std::string& why)
 std::vector<std::string> ImapCheck::FetchCommands(std::uint32_t uidValidity)
 {
     unseenUids.assign(unseen_.begin(), unseen_.end());
+    // Sizes known already (a saved result brought them, or an earlier check) are not asked again.
+    std::vector<std::uint32_t> sizeUnknown;
+    for (const auto uid : unseenUids)
+        if (sizes_.count(uid) == 0)
+            sizeUnknown.push_back(uid);
     std::vector<std::string> commands;
     if (!savedResult_)
-        AddBatches(commands, unseenUids, kSizeItems);
+        AddBatches(commands, sizeUnknown, kSizeItems);
     if (plan_.fetchHeaders) {
         const auto first = unseenUids.size() > static_cast<std::size_t>(kMaxHeaderRecords)
                                ? unseenUids.end() - kMaxHeaderRecords
@@ -125,6 +185,7 @@ void ImapCheck::Complete(std::uint32_t uidValidity)
     unseenSize = 0;
     for (const auto& [uid, size] : sizes_)
         unseenSize += size;
+    unseenSizes = sizes_;
     // The records of the last check that ended stay until this one ends: they match the ids
     // the dialogue keeps.
     recordIds.clear();

@@ -2,6 +2,7 @@
 
 #include "mail/MailDialogue.h"
 #include "mail/MailMessage.h"
+#include "mail/imap/ImapFolderState.h"
 #include "mail/imap/ImapResponse.h"
 
 #include <cstddef>
@@ -45,6 +46,14 @@ public:
     // A new check; what an earlier one found is forgotten, but for its results below and the
     // records, which Complete replaces.
     void Begin(const Plan& plan);
+    // A check that asks only for what changed since an earlier one found base (RFC 7162): the
+    // changes come as FETCH and VANISHED responses (TakeChange), not as a search.
+    void BeginDelta(const Plan& plan, const ImapFolderState& base);
+    bool Delta() const { return delta_; }
+    // An untagged FETCH or VANISHED of the changes: a message's flags (seen or not: it leaves or
+    // joins the unseen ones, a new message included), or messages that went. False when it would
+    // take more than kMaxUnseen messages.
+    bool TakeChange(const ImapResponse& response);
     // Another plan for a check that has not planned its fetches yet.
     void Replan(const Plan& plan) { plan_ = plan; }
 
@@ -74,6 +83,9 @@ public:
     std::vector<std::uint32_t> unseenUids;
     std::int64_t unseenSize = 0;
     std::vector<std::string> recordIds;
+    // The unseen messages' sizes, and the highest modification sequence the changes told of.
+    std::map<std::uint32_t, std::int64_t> unseenSizes;
+    std::uint64_t modSeqSeen = 0;
 
 private:
     Plan plan_;
@@ -81,6 +93,7 @@ private:
     // do not change how it was asked.
     bool savedResult_ = false;
     bool searchAnswered_ = false;
+    bool delta_ = false;
     std::set<std::uint32_t> unseen_;
     std::set<std::uint32_t> headersAsked_;
     std::vector<std::uint32_t> headerUids_; // the records' UIDs, oldest first

@@ -20,6 +20,8 @@ public:
         bool savedResult = false; // the fetch of a saved search result
         bool sync = false;        // the NOOP before a repeat check's search
         bool task = false;        // a command of the session's task (ImapTask)
+        bool optional = false;    // its refusal changes nothing (ENABLE)
+        bool resumes = false;     // EXAMINE with the changes since a check before (QRESYNC)
     };
 
     // How a tagged answer matches the commands on their way.

@@ -139,6 +139,21 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
     }
     if (name == "OK" && response.code == "UIDVALIDITY" && MailState == ImapStep::ExamineSent) {
         UidValidity = Number32(response.codeArguments);
+    } else if (name == "OK" && (response.code == "HIGHESTMODSEQ" || response.code == "NOMODSEQ") &&
+               MailState == ImapStep::ExamineSent) {
+        examineModSeq_ = Number64(response.codeArguments);
+    } else if (name == "ENABLED") {
+        qresync_ =
+            std::any_of(response.values.begin(), response.values.end(),
+                        [](const ImapValue& value) { return AsciiUpper(value.text) == "QRESYNC"; });
+    } else if ((name == "FETCH" || name == "VANISHED") && checking_ && check_.Delta() &&
+               !check_.Searched() &&
+               (MailState == ImapStep::ExamineSent || MailState == ImapStep::SearchSent)) {
+        if (!check_.TakeChange(response)) {
+            Detail = "more unseen messages than Vorlane takes";
+            log_("IMAP error: " + Detail);
+            Fail(MailFailure::TooLarge);
+        }
     } else if ((name == "EXISTS" || name == "RECENT") && response.number) {
         if (name == "EXISTS")
             Exists = *response.number;
@@ -189,6 +204,17 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
         }
         return;
     }
+    if (response.name != "OK" && command.optional)
+        return;
+    if (response.name != "OK" && command.resumes) {
+        // A server that no longer takes QRESYNC: the folder is opened and searched as ever.
+        log_("IMAP: the folder is opened again without the changes since the last check.");
+        resume_.reset();
+        checking_ = false;
+        checkWanted_ = true;
+        OpenFolder();
+        return;
+    }
     if (response.name != "OK") {
         if (command.step == ImapStep::LogoutSent) {
             MailState = ImapStep::Finished; // the poll has what it came for
@@ -229,7 +255,9 @@ void ImapDialogue::Answered(const ImapCommands::Sent& command)
         break;
     case ImapStep::ExamineSent:
         folderOpen_ = true;
-        if (checkWanted_ && !checking_)
+        if (command.resumes)
+            ResumedFolderOpen();
+        else if (checkWanted_ && !checking_)
             Search();
         break;
     case ImapStep::SearchSent:
@@ -329,12 +357,47 @@ void ImapDialogue::TlsEstablished()
 void ImapDialogue::OpenFolder()
 {
     folderRequested_ = true;
+    // A server that does not know QRESYNC ignores it (RFC 5161); one that knows it tells the
+    // folder's modification sequence, from which the next check asks only for the changes.
+    if (Has("ENABLE") && !std::exchange(enableSent_, true)) {
+        SendCommand(ImapStep::LoginSent, {"ENABLE QRESYNC"}, "ENABLE QRESYNC");
+        commands_.Newest().optional = true;
+    }
     std::vector<std::string> pieces{"EXAMINE "};
     AddAstring(pieces, folder_);
-    SendCommand(ImapStep::ExamineSent, pieces, "EXAMINE " + folder_);
+    std::string logged = "EXAMINE " + folder_;
+    const bool resume = checkWanted_ && enableSent_ && resume_ && resume_->Usable();
+    if (resume) {
+        const auto changes = " (QRESYNC (" + std::to_string(resume_->uidValidity) + " " +
+                             std::to_string(resume_->modSeq) + "))";
+        pieces.back() += changes;
+        logged += changes;
+    }
+    SendCommand(ImapStep::ExamineSent, pieces, logged);
+    if (resume) {
+        commands_.Newest().resumes = true;
+        checkWanted_ = false;
+        checking_ = true;
+        checkComplete_ = false;
+        check_.BeginDelta(plan_, *resume_);
+        return;
+    }
     // A folder name sent as a literal waits for the server's word: the search then waits too.
     if (checkWanted_ && pending_.empty())
         Search();
+}
+
+void ImapDialogue::ResumedFolderOpen()
+{
+    if (qresync_ && examineModSeq_ != 0 && UidValidity == resume_->uidValidity) {
+        check_.SearchAnswered();
+        Fetch();
+        return;
+    }
+    log_("IMAP: the folder has changed as a whole since the last check; it is searched anew.");
+    checking_ = false;
+    checkWanted_ = true;
+    Search();
 }
 
 void ImapDialogue::Search()
@@ -352,6 +415,14 @@ void ImapDialogue::Search()
         return;
     }
     synced_ = false;
+    if (qresync_ && folderState_ && folderState_->uidValidity == UidValidity) {
+        // Only what changed since the last check: flags, new messages, and those that went.
+        check_.BeginDelta(plan_, *folderState_);
+        const auto command = "UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE " +
+                             std::to_string(folderState_->modSeq) + " VANISHED)";
+        SendCommand(ImapStep::SearchSent, {command}, command);
+        return;
+    }
     const bool saveResult = Has("SEARCHRES");
     const auto commands = check_.SearchCommands(saveResult);
     SendCommand(ImapStep::SearchSent, {commands.front()}, commands.front());
@@ -377,6 +448,19 @@ void ImapDialogue::CompleteCheck()
     UnseenUids = check_.unseenUids;
     UnseenSize = check_.unseenSize;
     recordIds_ = check_.recordIds;
+    // The findings are complete up to the folder's state when it was opened, or up to the last
+    // change a check of changes told of: asking from there again misses nothing.
+    const auto modSeq = std::max(examineModSeq_, check_.modSeqSeen);
+    if (qresync_ && UidValidity != 0 && modSeq != 0) {
+        ImapFolderState state{UidValidity, modSeq, {}};
+        for (const auto uid : UnseenUids) {
+            const auto size = check_.unseenSizes.find(uid);
+            state.unseen[uid] = size != check_.unseenSizes.end() ? size->second : 0;
+        }
+        folderState_ = std::move(state);
+    } else {
+        folderState_.reset();
+    }
     checking_ = false;
     checkComplete_ = true;
     ++checksDone_;

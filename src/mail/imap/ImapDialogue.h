@@ -7,6 +7,7 @@
 #include "mail/TokenExchange.h"
 #include "mail/imap/ImapCheck.h"
 #include "mail/imap/ImapCommands.h"
+#include "mail/imap/ImapFolderState.h"
 #include "mail/imap/ImapResponseParser.h"
 #include "mail/imap/ImapStep.h"
 #include "mail/imap/ImapTask.h"
@@ -101,6 +102,12 @@ public:
     // IDLE DONE goes out with a NOOP, the search after its answer; a check whose search is still
     // unanswered is this check already; one further on is followed by another.
     void Check(bool fetchHeaders, const HeaderCache* cache, MailMessageList& messages);
+    // What an earlier check of this folder found (given after Start): where the server offers
+    // QRESYNC (RFC 7162), the first check asks only for what changed since, in the EXAMINE.
+    void ResumeFrom(const ImapFolderState& state) { resume_ = state; }
+    // What the last check found, for a later one to start from; none where the server has no
+    // QRESYNC. Repeat checks in this session ask only for the changes since (CHANGEDSINCE).
+    const std::optional<ImapFolderState>& FolderState() const { return folderState_; }
     // The checks that have ended so far, and whether one is under way or waits.
     int ChecksDone() const { return checksDone_; }
     bool Checking() const { return checking_ || checkWanted_; }
@@ -188,8 +195,11 @@ private:
                      const std::string& logged);
     void AfterGreeting();
     void Login();
-    // EXAMINE, with the search when a check waits.
+    // EXAMINE, with the search when a check waits, or with the changes since an earlier check.
     void OpenFolder();
+    // The folder opened with the changes since an earlier check: they are the check's, unless
+    // the folder is another one now (a new UIDVALIDITY), which is searched anew.
+    void ResumedFolderOpen();
     void Search();
     void Fetch();
     void CompleteCheck();
@@ -236,6 +246,11 @@ private:
     bool logoutWanted_ = false; // Done() came during a check: LOGOUT follows it
     int checksDone_ = 0;
     int taskCommandsOut_ = 0; // commands of the task not answered yet
+    bool enableSent_ = false;
+    bool qresync_ = false;            // the server enabled QRESYNC for this session
+    std::uint64_t examineModSeq_ = 0; // HIGHESTMODSEQ when the folder was opened
+    std::optional<ImapFolderState> resume_;
+    std::optional<ImapFolderState> folderState_;
     std::vector<std::string> recordIds_;
 };
 

@@ -3,6 +3,7 @@
 #include "util/AsciiCase.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <string>
 
@@ -24,6 +25,36 @@ std::uint32_t Number32(std::string_view digits)
     const auto number = std::stoull(std::string(digits));
     return number <= std::numeric_limits<std::uint32_t>::max() ? static_cast<std::uint32_t>(number)
                                                                : 0;
+}
+
+std::uint64_t Number64(std::string_view digits)
+{
+    std::uint64_t number = 0;
+    const auto end = digits.data() + digits.size();
+    const auto [at, error] = std::from_chars(digits.data(), end, number);
+    return error == std::errc() && at == end && !digits.empty() && digits[0] != '-' &&
+                   number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+               ? number
+               : 0;
+}
+
+std::optional<UidRangeList> UidRanges(std::string_view set)
+{
+    UidRangeList ranges;
+    while (true) {
+        const auto comma = set.find(',');
+        const auto item = set.substr(0, comma);
+        const auto colon = item.find(':');
+        const auto first = Number32(item.substr(0, colon));
+        const auto last =
+            colon == std::string_view::npos ? first : Number32(item.substr(colon + 1));
+        if (first == 0 || last == 0)
+            return std::nullopt;
+        ranges.emplace_back(std::min(first, last), std::max(first, last));
+        if (comma == std::string_view::npos)
+            return ranges;
+        set.remove_prefix(comma + 1);
+    }
 }
 
 std::set<std::string> CapabilityWords(std::string_view words)

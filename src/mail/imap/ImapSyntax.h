@@ -4,9 +4,12 @@
 #include "mail/imap/ImapValue.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vorlane {
 
@@ -18,6 +21,15 @@ std::uint32_t Uid(const ImapValue& value);
 
 // A number of at most 32 bits written in digits alone (UIDVALIDITY), or 0 for anything else.
 std::uint32_t Number32(std::string_view digits);
+
+// The ranges of a UID set as the server writes it ("41,43:116,118", "7:3" is 3:7), each at most
+// as wide as written, never expanded; nothing for text that is no sequence set or holds "*".
+using UidRangeList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+std::optional<UidRangeList> UidRanges(std::string_view set);
+
+// A number of at most 63 bits written in digits alone (a modification sequence), or 0 for
+// anything else.
+std::uint64_t Number64(std::string_view digits);
 
 // The words of a capability list, in upper case.
 std::set<std::string> CapabilityWords(std::string_view words);

@@ -149,6 +149,57 @@ TEST_F(ImapDovecot, FindsTheUnseenMessagesAndTheirHeadersWithoutChangingAFlag)
         EXPECT_EQ(line.find("BODY"), std::string::npos) << line;
 }
 
+// Where the server offers QRESYNC, a check that knows what an earlier one found asks only for
+// what changed since: no search, and only the sizes of messages it did not know; it finds what
+// a full check finds.
+TEST_F(ImapDovecot, AsksOnlyForWhatChangedSinceTheLastCheck)
+{
+    const auto soonRead = server->AddFlaggedMessage("joe", "A <a@example.org>", "Soon read", "");
+    const auto soonGone = server->AddFlaggedMessage("joe", "B <b@example.org>", "Soon gone", "");
+    const auto poll = [this](const std::optional<ImapFolderState>& from) {
+        auto run = std::make_unique<Poll>(server->ImapPort());
+        run->dialogue.Start("joe", "pa ss\"word", "INBOX", run->messages);
+        if (from)
+            run->dialogue.ResumeFrom(*from);
+        run->dialogue.MailState = ImapStep::Connected;
+        run->connection.Run(run->dialogue);
+        EXPECT_FALSE(run->dialogue.MailFailed) << run->dialogue.NegativeReply;
+        return run;
+    };
+    const auto logged = [](const Poll& run, const std::string& text) {
+        return std::count_if(run.log.begin(), run.log.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+
+    const auto first = poll(std::nullopt);
+    ASSERT_TRUE(first->dialogue.FolderState());
+    const auto state = *first->dialogue.FolderState();
+    EXPECT_TRUE(state.Usable());
+    EXPECT_EQ(state.unseen.size(), 4u);
+
+    server->SetMessageFlags("joe", soonRead, "S");
+    server->RemoveMessage("joe", soonGone);
+    server->AddFlaggedMessage("joe", "C <c@example.org>", "New", "");
+    before = server->MaildirFiles("joe");
+
+    const auto resumed = poll(state);
+    EXPECT_EQ(logged(*resumed, " (QRESYNC ("), 1);
+    EXPECT_EQ(logged(*resumed, "UID SEARCH"), 0) << "the changes came with the folder";
+    EXPECT_EQ(logged(*resumed, "RFC822.SIZE)"), 1) << "only the new message's size";
+    const auto full = poll(std::nullopt);
+    EXPECT_EQ(resumed->dialogue.UnseenUids, full->dialogue.UnseenUids);
+    EXPECT_EQ(resumed->dialogue.UnseenCount(), 3);
+    EXPECT_EQ(resumed->dialogue.UnseenSize, full->dialogue.UnseenSize);
+    EXPECT_EQ(resumed->dialogue.FolderState(), full->dialogue.FolderState());
+
+    // Nothing changed since: no size to fetch (the headers are, without a cache here).
+    const auto quiet = poll(resumed->dialogue.FolderState());
+    EXPECT_EQ(logged(*quiet, "RFC822.SIZE"), 0);
+    EXPECT_EQ(logged(*quiet, "UID SEARCH"), 0);
+    EXPECT_EQ(quiet->dialogue.UnseenUids, full->dialogue.UnseenUids);
+}
+
 TEST_F(ImapDovecot, EndsWithAClearFailureWhenRefused)
 {
     const struct
@@ -159,7 +210,7 @@ TEST_F(ImapDovecot, EndsWithAClearFailureWhenRefused)
         ImapStep step;
         const char* negativeReply;
     } cases[] = {
-        {"a folder that does not exist", "pa ss\"word", "Nowhere", ImapStep::ExamineSent, "a2 NO "},
+        {"a folder that does not exist", "pa ss\"word", "Nowhere", ImapStep::ExamineSent, "a3 NO "},
         {"a wrong password", "wrong", "INBOX", ImapStep::LoginSent,
          "a1 NO [AUTHENTICATIONFAILED] "},
     };

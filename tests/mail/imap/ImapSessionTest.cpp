@@ -120,6 +120,88 @@ TEST(ImapSession, ACheckFromIdleSendsDoneWithItsSearchAndIdlesAgain)
     EXPECT_FALSE(s.dialogue.MailFailed);
 }
 
+const std::string kQresyncGreeting = "* OK [CAPABILITY IMAP4rev1 IDLE ENABLE] ready\r\n";
+
+TEST(ImapSession, WithQresyncARepeatCheckAsksOnlyForTheChanges)
+{
+    Session s(true);
+    s.Receive(kQresyncGreeting);
+    EXPECT_EQ(s.Sent(), "a1 LOGIN joe s3cret\r\na2 ENABLE QRESYNC\r\na3 EXAMINE INBOX\r\n"
+                        "a4 UID SEARCH UNSEEN\r\n");
+    s.Receive("a1 OK in\r\n* ENABLED QRESYNC\r\na2 OK\r\n* 9 EXISTS\r\n"
+              "* OK [UIDVALIDITY 5] ok\r\n* OK [HIGHESTMODSEQ 100] ok\r\na3 OK\r\n"
+              "* SEARCH 3 5 7 9\r\na4 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a5 UID FETCH 3,5,7,9 (RFC822.SIZE)\r\na6 IDLE\r\n");
+    s.Receive("* 1 FETCH (UID 3 RFC822.SIZE 10 MODSEQ (90))\r\n* 2 FETCH (UID 5 RFC822.SIZE 20)\r\n"
+              "* 3 FETCH (UID 7 RFC822.SIZE 30)\r\n* 4 FETCH (UID 9 RFC822.SIZE 40)\r\na5 OK\r\n"
+              "+ idling\r\n");
+    ASSERT_TRUE(s.dialogue.FolderState());
+    EXPECT_EQ(s.dialogue.FolderState()->modSeq, 100u);
+
+    s.dialogue.Check(false, nullptr, s.messages);
+    s.Receive("a6 OK\r\na7 OK\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na7 NOOP\r\na8 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 100 VANISHED)\r\n");
+    // 3 read elsewhere, 5 and 7 gone (in a range wider than what was known), 11 new, 12 new
+    // but read already.
+    s.Receive("* VANISHED (EARLIER) 4:8\r\n* 1 FETCH (UID 3 FLAGS (\\Seen) MODSEQ (101))\r\n"
+              "* 5 FETCH (UID 11 FLAGS () MODSEQ (104))\r\n"
+              "* 6 FETCH (UID 12 FLAGS (\\Seen \\Answered) MODSEQ (103))\r\na8 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a9 UID FETCH 11 (RFC822.SIZE)\r\na10 IDLE\r\n")
+        << "only the new message's size";
+    s.Receive("* 5 FETCH (UID 11 RFC822.SIZE 5 MODSEQ (104))\r\na9 OK\r\n");
+    EXPECT_EQ(s.dialogue.UnseenUids, (std::vector<std::uint32_t>{9, 11}));
+    EXPECT_EQ(s.dialogue.UnseenSize, 45);
+    EXPECT_EQ(s.dialogue.FolderState()->modSeq, 104u);
+}
+
+TEST(ImapSession, AResumedCheckFallsBackToASearchWhereTheChangesCannotBeHad)
+{
+    ImapFolderState known{5, 100, {{3, 10}, {7, 30}}};
+    const auto resumed = [&](const std::string& greeting) {
+        auto s = std::make_unique<Session>(false);
+        s->dialogue.ResumeFrom(known);
+        s->Receive(greeting);
+        return s;
+    };
+
+    // The changes come with the folder: no search.
+    auto s = resumed(kQresyncGreeting);
+    EXPECT_EQ(s->Sent(), "a1 LOGIN joe s3cret\r\na2 ENABLE QRESYNC\r\n"
+                         "a3 EXAMINE INBOX (QRESYNC (5 100))\r\n");
+    s->Receive("a1 OK\r\n* ENABLED QRESYNC\r\na2 OK\r\n* OK [UIDVALIDITY 5] ok\r\n"
+               "* OK [HIGHESTMODSEQ 120] ok\r\n* VANISHED (EARLIER) 3\r\na3 OK\r\n");
+    EXPECT_EQ(s->Sent(), "a4 LOGOUT\r\n");
+    s->Receive("a4 OK\r\n");
+    EXPECT_EQ(s->dialogue.UnseenUids, (std::vector<std::uint32_t>{7}));
+    EXPECT_EQ(s->dialogue.FolderState()->modSeq, 120u);
+
+    // Another UIDVALIDITY: the folder is searched anew.
+    s = resumed(kQresyncGreeting);
+    s->Sent();
+    s->Receive("a1 OK\r\n* ENABLED QRESYNC\r\na2 OK\r\n* OK [UIDVALIDITY 6] ok\r\n"
+               "* OK [HIGHESTMODSEQ 7] ok\r\na3 OK\r\n");
+    EXPECT_EQ(s->Sent(), "a4 UID SEARCH UNSEEN\r\n");
+    s->Receive("* SEARCH 1\r\na4 OK\r\n");
+    EXPECT_EQ(s->Sent(), "a5 UID FETCH 1 (RFC822.SIZE)\r\na6 LOGOUT\r\n");
+
+    // A server that no longer enables QRESYNC, and refuses the EXAMINE that asks for it: the
+    // folder is opened plainly.
+    s = resumed(kQresyncGreeting);
+    s->Sent();
+    s->Receive("a1 OK\r\n* ENABLED\r\na2 NO not here\r\na3 BAD what QRESYNC\r\n");
+    EXPECT_EQ(s->Sent(), "a4 EXAMINE INBOX\r\na5 UID SEARCH UNSEEN\r\n");
+    s->Receive("* OK [UIDVALIDITY 5] ok\r\na4 OK\r\n* SEARCH 7\r\na5 OK\r\n");
+    EXPECT_EQ(s->Sent(), "a6 UID FETCH 7 (RFC822.SIZE)\r\na7 LOGOUT\r\n");
+    s->Receive("* 1 FETCH (UID 7 RFC822.SIZE 30)\r\na6 OK\r\na7 OK\r\n");
+    EXPECT_FALSE(s->dialogue.MailFailed);
+    EXPECT_TRUE(s->dialogue.Findings().succeeded);
+    EXPECT_FALSE(s->dialogue.FolderState()) << "nothing to resume from without QRESYNC";
+
+    // Without ENABLE the server has no QRESYNC to offer: as ever.
+    s = resumed(kGreeting);
+    EXPECT_EQ(s->Sent(), "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 UID SEARCH UNSEEN\r\n");
+}
+
 TEST(ImapSession, ACheckAskedForWhileTheFolderOpensIsTheOpeningsOwn)
 {
     Session s(true);
