@@ -102,12 +102,12 @@ TEST(Dovecot, PollsMailboxesWithAndWithoutMailAndLogsTheWholeDialogue)
         "POP3 IN : USER",
         "POP3 IN : SASL PLAIN",
         "POP3 IN : .",
+        // Dovecot pipelines: the password, the count and the listing go with the user name.
         "POP3 OUT: USER joe",
-        "POP3 IN : +OK",
-        // Dovecot pipelines: the count and the listing go with the password.
         "POP3 OUT: PASS ********",
         "POP3 OUT: STAT",
         "POP3 OUT: UIDL",
+        "POP3 IN : +OK",
         "POP3 IN : +OK Logged in.",
         "POP3 IN : +OK 2 " + std::to_string(first + second),
         "POP3 IN : +OK",
@@ -116,6 +116,7 @@ TEST(Dovecot, PollsMailboxesWithAndWithoutMailAndLogsTheWholeDialogue)
         "POP3 IN : .",
         "POP3 OUT: TOP 1 0",
         "POP3 OUT: TOP 2 0",
+        "POP3 OUT: QUIT", // with the last request
         "POP3 IN : +OK",
         "POP3 IN : Return-Path: <sender@example.org>",
         "POP3 IN : From: Ann <ann@example.org>",
@@ -129,7 +130,6 @@ TEST(Dovecot, PollsMailboxesWithAndWithoutMailAndLogsTheWholeDialogue)
         "POP3 IN : Message-ID: <2@example.org>",
         "POP3 IN : ",
         "POP3 IN : .",
-        "POP3 OUT: QUIT",
         "POP3 IN : +OK Logging out.",
     };
     ASSERT_GE(log.end() - home, static_cast<long>(expected.size()));

@@ -51,6 +51,8 @@ void Pop3Dialogue::Start(const std::string& user, const std::string& password, b
     replyAnswered_ = false;
     statSentAhead_ = false;
     uidlSentAhead_ = false;
+    userAnswerAwaited_ = false;
+    quitSentAhead_ = false;
     displayHeaders_ = displayHeaders;
     messages_ = &messages;
     extensions_ = extensions;
@@ -110,6 +112,8 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         // Today's servers say "[IN-USE]" (RFC 2449) where older ones said "busy".
         MailBusy = Contains(line, "BUSY") || Contains(line, "[IN-USE]");
         NegativeReply = line;
+        if (userAnswerAwaited_)
+            MailState = Pop3Step::UserSent; // the user name went out with the password
         const bool tokenRefused = TokenRefusal(line);
         if (tokenRefused)
             Detail = token_.RefusalWords();
@@ -145,6 +149,9 @@ void Pop3Dialogue::HandleMailLine(const std::string& line)
         SendPassword();
         break;
     case Pop3Step::PasswordSent:
+        if (std::exchange(userAnswerAwaited_, false))
+            break; // the user name's answer; the password's comes next
+        [[fallthrough]];
     case Pop3Step::AuthSent:
         if (!statSentAhead_) {
             std::string write;
@@ -183,6 +190,15 @@ void Pop3Dialogue::SendLogin()
     }
     if (extensions_.token) {
         AuthenticateWithToken();
+        return;
+    }
+    // Where the server takes commands without waiting (its answer to CAPA says so), the password
+    // goes with the user name: a refused name fails the poll before the password's answer counts.
+    if (Capabilities.Pipelining) {
+        std::string write;
+        Add(write, "USER " + MailUser, "USER " + MailUser);
+        SendPassword(write);
+        userAnswerAwaited_ = true;
         return;
     }
     Send("USER " + MailUser, "USER " + MailUser + "\r\n");
@@ -228,9 +244,8 @@ bool Pop3Dialogue::TokenRefusal(const std::string& line) const
            !Contains(line, "[SYS/");
 }
 
-void Pop3Dialogue::SendPassword()
+void Pop3Dialogue::SendPassword(std::string write)
 {
-    std::string write;
     Add(write, "PASS ********", "PASS " + MailPassword);
     // Where the server takes commands without waiting, the count (and the listing) go with the
     // password: a refused password fails the poll before their answers matter.
@@ -369,12 +384,16 @@ void Pop3Dialogue::RequestHeadersOrQuit()
 
 void Pop3Dialogue::SendHeaderRequests()
 {
-    // All the window allows, in one write.
+    // All the window allows, in one write; on a pipelining server QUIT goes with the last of
+    // them, so that the end of the last reply is the end of the dialogue.
     std::string write;
     for (const int number : requests_.Next()) {
         const auto request = Pop3HeaderRequests::Request(number);
         Add(write, request, request);
     }
+    if (!write.empty() && Capabilities.Pipelining && requests_.AllAsked() &&
+        !std::exchange(quitSentAhead_, true))
+        Add(write, "QUIT", "QUIT");
     if (!write.empty())
         transport_.Send(write);
     TopIndex = requests_.CurrentNumber();
@@ -384,7 +403,8 @@ void Pop3Dialogue::SendHeaderRequests()
 
 void Pop3Dialogue::Quit()
 {
-    Send("QUIT", "QUIT\r\n");
+    if (!quitSentAhead_)
+        Send("QUIT", "QUIT\r\n");
     MailState = Pop3Step::QuitSent;
 }
 

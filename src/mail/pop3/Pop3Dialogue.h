@@ -138,7 +138,8 @@ private:
     void Send(const std::string& logged, const std::string& command);
     // Adds the command to the write being put together, logged as given.
     void Add(std::string& write, const std::string& logged, const std::string& command);
-    void SendPassword();
+    // PASS, after what the write holds already.
+    void SendPassword(std::string write = {});
     // STAT, and UIDL with it where the server pipelines and lists unique ids.
     void AddStat(std::string& write);
     ListLine Classify(const std::string& line, bool positive);
@@ -171,6 +172,8 @@ private:
     // STAT (and UIDL, when listed here) went out before the answer they wait for.
     bool statSentAhead_ = false;
     bool uidlSentAhead_ = false;
+    bool userAnswerAwaited_ = false; // USER went out with PASS: its answer comes first
+    bool quitSentAhead_ = false;     // QUIT went out with the last header requests
     MailMessageList* messages_ = nullptr;
     Pop3Extensions extensions_;
     UniqueIdListing listing_;

@@ -50,6 +50,8 @@ public:
     std::size_t InFlight() const { return inFlight_.size(); }
     // The bytes of the requests unanswered, line ends included.
     std::size_t InFlightBytes() const { return inFlightBytes_; }
+    // Every message has been asked for (or filled from the cache).
+    bool AllAsked() const { return next_ > last_; }
     // Nothing awaited and nothing left to ask for.
     bool Finished() const { return inFlight_.empty() && next_ > last_; }
     // The records before this position are whole: filled from the cache or by a reply that

@@ -97,7 +97,7 @@ TEST(Pop3Extensions, CachedHeadersAreNotFetchedAndEveryMessageIsListedInOrder)
     Dialogue d(true, true, &cache);
     d.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK 3 999\r\n" + UidlReply(3));
     EXPECT_EQ(d.transport.sent, "CAPA\r\nUSER joe\r\nPASS s3cret\r\nSTAT\r\nUIDL\r\n"
-                                "TOP 1 0\r\nTOP 3 0\r\n")
+                                "TOP 1 0\r\nTOP 3 0\r\nQUIT\r\n")
         << "both requests go out at once";
     EXPECT_EQ(d.dialogue.HeaderRequestsInFlight(), 2u);
     d.Receive(TopReply(1) + TopReply(3) + "+OK bye\r\n");
@@ -143,7 +143,8 @@ TEST(Pop3Extensions, PipelinedRequestsStayWithinTheWindowAndRepliesFillTheirReco
               " 99999\r\n" + UidlReply(kCount));
     EXPECT_EQ(d.TopRequests(), kCount) << "the requests of the poll fit the window at once";
     EXPECT_EQ(d.transport.writes.back().find("TOP 1 0\r\n"), 0u) << "in one write";
-    EXPECT_TRUE(d.transport.writes.back().ends_with("TOP 200 0\r\n"));
+    EXPECT_TRUE(d.transport.writes.back().ends_with("TOP 200 0\r\nQUIT\r\n"))
+        << "QUIT goes with the last request";
     for (int n = 1; n <= kCount; ++n) {
         ASSERT_LE(d.dialogue.HeaderRequestBytesInFlight(), Pop3Dialogue::kPipelineWindowBytes);
         ASSERT_EQ(d.dialogue.CompleteHeaderRecords(), static_cast<std::size_t>(n - 1));
@@ -165,13 +166,21 @@ TEST(Pop3Extensions, WithPipeliningTheCountAndTheListingGoWithThePassword)
 {
     Dialogue d(true, true);
     d.Receive(kLogin + kCapabilities + "+OK\r\n");
-    EXPECT_EQ(d.transport.writes, (std::vector<std::string>{"CAPA\r\n", "USER joe\r\n",
-                                                            "PASS s3cret\r\nSTAT\r\nUIDL\r\n"}));
+    EXPECT_EQ(d.transport.writes,
+              (std::vector<std::string>{"CAPA\r\n", "USER joe\r\nPASS s3cret\r\nSTAT\r\nUIDL\r\n"}))
+        << "the login in one write";
     d.Receive("+OK Logged in.\r\n+OK 2 20\r\n" + UidlReply(2));
-    EXPECT_EQ(d.transport.writes.back(), "TOP 1 0\r\nTOP 2 0\r\n");
+    EXPECT_EQ(d.transport.writes.back(), "TOP 1 0\r\nTOP 2 0\r\nQUIT\r\n");
     d.Receive(TopReply(1) + TopReply(2) + "+OK\r\n");
     EXPECT_EQ(d.dialogue.MailState, Pop3Step::Finished);
     EXPECT_EQ(d.messages.size(), 2u);
+
+    // A user name refused although the password went with it: the report names the user name.
+    Dialogue unknown(true, true);
+    unknown.Receive(kLogin + kCapabilities + "-ERR no such user\r\n-ERR not logged in\r\n");
+    EXPECT_TRUE(unknown.dialogue.MailFailed);
+    EXPECT_EQ(unknown.dialogue.MailState, Pop3Step::UserSent);
+    EXPECT_EQ(unknown.dialogue.NegativeReply, "-ERR no such user");
 
     // A refused password fails the poll where it stands; the answers of the rest change nothing.
     Dialogue refused(true, true);
@@ -237,7 +246,7 @@ TEST(Pop3Extensions, AListingThatCannotBeTrustedFetchesEveryHeader)
         d.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK 2 20\r\n" + c.listing);
         EXPECT_FALSE(d.dialogue.MailFailed) << c.name;
         EXPECT_FALSE(d.dialogue.UniqueIds) << c.name;
-        EXPECT_TRUE(d.transport.sent.ends_with("UIDL\r\nTOP 1 0\r\nTOP 2 0\r\n")) << c.name;
+        EXPECT_TRUE(d.transport.sent.ends_with("UIDL\r\nTOP 1 0\r\nTOP 2 0\r\nQUIT\r\n")) << c.name;
     }
     // Lines of another form, ids of other characters or messages out of range are passed over:
     // those messages have no id and are fetched, the others come from the cache.
@@ -245,7 +254,7 @@ TEST(Pop3Extensions, AListingThatCannotBeTrustedFetchesEveryHeader)
     d.Receive(kLogin + kCapabilities + "+OK\r\n+OK\r\n+OK 3 30\r\n" +
               "+OK\r\n1 a\r\n2\r\n3 b\r\n4 c\r\nx d\r\n.\r\n");
     EXPECT_EQ(d.dialogue.UniqueIds, (std::vector<std::string>{"a", "", "b"}));
-    EXPECT_TRUE(d.transport.sent.ends_with("UIDL\r\nTOP 2 0\r\n")) << d.transport.sent;
+    EXPECT_TRUE(d.transport.sent.ends_with("UIDL\r\nTOP 2 0\r\nQUIT\r\n")) << d.transport.sent;
 }
 
 TEST(Pop3Extensions, WithoutHeadersTheListingAloneIsAsked)
@@ -295,7 +304,7 @@ TEST(Pop3Extensions, StlsAsksCapaOnlyOnceEncrypted)
     EXPECT_EQ(transport.sent, "STLS\r\n");
     dialogue.TlsEstablished();
     dialogue.SplitReceivedLines(kCapabilities);
-    EXPECT_EQ(transport.sent, "STLS\r\nCAPA\r\nUSER joe\r\n");
+    EXPECT_EQ(transport.sent, "STLS\r\nCAPA\r\nUSER joe\r\nPASS s3cret\r\nSTAT\r\nUIDL\r\n");
     EXPECT_TRUE(dialogue.Capabilities.Uidl);
     EXPECT_TRUE(dialogue.Capabilities.Pipelining);
 }
@@ -304,7 +313,8 @@ TEST(Pop3Extensions, FullStopsBeforeAnAnswerEndNothingAndRefusalsAfterItFail)
 {
     Dialogue early;
     early.Receive(kLogin + ".\r\n.\r\n" + kCapabilities);
-    EXPECT_EQ(early.transport.sent, "CAPA\r\nUSER joe\r\n") << "the full stops belonged to nothing";
+    EXPECT_EQ(early.transport.sent, "CAPA\r\nUSER joe\r\nPASS s3cret\r\nSTAT\r\nUIDL\r\n")
+        << "the full stops belonged to nothing";
 
     const struct
     {
