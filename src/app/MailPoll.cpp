@@ -1,13 +1,14 @@
 #include "app/MailPoll.h"
 
 #include "app/ActivityLog.h"
-#include "net/EntrySocket.h"
+#include "app/EntrySecret.h"
 #include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 #include "desktop/TrayStatus.h"
 #include "mail/MailErrorReport.h"
+#include "net/EntrySocket.h"
 #include "net/PeerCertificate.h"
 #include "net/SocketErrors.h"
 #include "util/ErrorReport.h"
@@ -174,42 +175,15 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
 
 std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
 {
-    tokenSignIn_ = false;
-    signInNeeded_ = false;
-    if (entry.SignIn.Method == SignInMethod::Password)
-        return entry.PasswordInKeyring() ? KeyringPassword(entry) : std::optional(entry.Password);
-    const auto secret =
-        tokens_ != nullptr
-            ? tokens_->SecretFor({entry.UserName, entry.Host}, entry.SignIn, wait_.RemainingTime())
-            : SignInSecret{SignInSecret::Kind::None,
-                           {},
-                           "Vorlane cannot sign in here without a password.",
-                           false,
-                           false};
-    if (!secret.Usable()) {
-        if (secret.TimedOut && !wait_.TimedOut())
-            wait_.ProtocolTimerTimer(); // the sign-in took the poll's whole time
-        log_.LogMessage("Sign-in [" + entry.Name + "]: no access token");
-        signInNeeded_ = secret.SignInNeeded;
-        secretFailure_ = secret.Sentence;
-        secretTimeOutPhrase_ = SignInTimeOutPhrase();
-        return std::nullopt;
-    }
-    tokenSignIn_ = secret.Type == SignInSecret::Kind::AccessToken;
-    return secret.Value;
-}
-
-std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
-{
-    const auto found = keyring_ != nullptr ? keyring_->Read(*entry.KeptUnder, wait_.RemainingTime())
-                                           : KeyringResult{};
-    if (found.Status == KeyringStatus::Done)
-        return found.Password;
-    if (found.Status == KeyringStatus::TimedOut && !wait_.TimedOut())
-        wait_.ProtocolTimerTimer(); // the keyring took the poll's whole time
-    log_.LogMessage("Keyring: no password for " + entry.UserName + "@" + entry.Host);
-    secretFailure_ = KeyringFailureSentence(found);
-    secretTimeOutPhrase_ = KeyringTimeOutPhrase();
+    auto secret = FetchEntrySecret(entry, keyring_, tokens_, wait_.RemainingTime(), log_);
+    tokenSignIn_ = secret.accessToken;
+    signInNeeded_ = secret.signInNeeded;
+    if (secret.value)
+        return std::move(secret.value);
+    if (secret.timedOut && !wait_.TimedOut())
+        wait_.ProtocolTimerTimer(); // the keyring or the sign-in took the poll's whole time
+    secretFailure_ = std::move(secret.failure);
+    secretTimeOutPhrase_ = std::move(secret.timeOutPhrase);
     return std::nullopt;
 }
 
