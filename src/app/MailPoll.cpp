@@ -122,7 +122,10 @@ PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& find
     const auto mailbox = MailboxIdentity::Of(entry);
     PollResult result;
     if (remember)
-        result.unseen = RememberMailbox(mailbox, findings);
+        if (auto unseen = RememberMailbox(mailbox, findings)) {
+            result.unseen = static_cast<int>(unseen->size());
+            result.unseenIds = std::move(*unseen);
+        }
     if (!result.unseen)
         result.unseen = findings.newWithoutListing;
     result.headers = std::move(messages_);
@@ -130,6 +133,7 @@ PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& find
     if (findings.busy) {
         result.outcome = PollResult::Outcome::Busy;
         result.unseen.reset();
+        result.unseenIds.clear();
         return result;
     }
     if (!findings.succeeded) {
@@ -187,8 +191,8 @@ std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
     return std::nullopt;
 }
 
-std::optional<int> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
-                                             const PollFindings& findings)
+std::optional<std::vector<std::string>> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
+                                                                  const PollFindings& findings)
 {
     auto& cache = caches_.For(mailbox);
     const auto whole =
@@ -196,9 +200,9 @@ std::optional<int> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
     for (std::size_t i = 0; i < whole; ++i)
         if (!findings.recordIds[i].empty())
             cache.Add(findings.recordIds[i], messages_[i].second);
-    std::optional<int> unseen;
+    std::optional<std::vector<std::string>> unseen;
     if (findings.listed) {
-        unseen = cache.CountUnseen(*findings.listed);
+        unseen = cache.NotSeen(*findings.listed);
         cache.Listed(*findings.listed);
     }
     const auto failure = caches_.Save(mailbox);
