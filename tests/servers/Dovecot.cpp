@@ -136,6 +136,22 @@ std::vector<std::string> Dovecot::MaildirFiles(const std::string& user) const
     return names;
 }
 
+std::map<std::string, std::string> Dovecot::MaildirFlags(const std::string& user) const
+{
+    std::map<std::string, std::string> flags;
+    for (const auto& file : MaildirFiles(user)) {
+        const auto name = file.substr(file.find('/') + 1);
+        const auto info = name.find(":2,");
+        flags[name.substr(0, name.find(':'))] = info == name.npos ? "" : name.substr(info + 3);
+    }
+    return flags;
+}
+
+void Dovecot::RemoveMessage(const std::string& user, const std::string& file)
+{
+    std::filesystem::remove(dir_ / "home" / user / "Maildir" / file);
+}
+
 void Dovecot::EnableTls(const std::string& certificateFile, const std::string& keyFile)
 {
     certificateFile_ = certificateFile;

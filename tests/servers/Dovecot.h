@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
     // part of its name.
     std::vector<std::string> MaildirFiles(const std::string& user) const;
+    // Each message's Maildir flags ("S" seen, "F" flagged, ...) by the unique part of its file
+    // name, which stays while the server moves the file from new/ to cur/.
+    std::map<std::string, std::string> MaildirFlags(const std::string& user) const;
+    // Deletes a message behind the server's back, as another mail program expunges it; file as
+    // MaildirFiles names it.
+    void RemoveMessage(const std::string& user, const std::string& file);
     void Start();
 
 private:
