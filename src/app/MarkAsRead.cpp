@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 
 namespace vorlane {
 
@@ -32,8 +33,11 @@ void MarkAsRead::Mark(const std::vector<AnnouncedMessages>& announced)
     for (const auto& part : announced) {
         const auto& name = part.entryName;
         ++click->open;
-        const TMailServer* entry = services_.entryNamed(name);
-        if (entry == nullptr || entry->Protocol != MailProtocol::Imap ||
+        // A copy: fetching the secret may serve the event loop, which may load the entries anew.
+        const TMailServer* found = services_.entryNamed(name);
+        const std::optional<TMailServer> entry =
+            found != nullptr ? std::optional(*found) : std::nullopt;
+        if (!entry || entry->Protocol != MailProtocol::Imap ||
             !(MailboxIdentity::Of(*entry) == part.mailbox)) {
             Failed(*click,
                    "Mark as read [" + name +
