@@ -457,6 +457,37 @@ SHA-256-Fingerabdruck: %5</translation>
     </message>
 </context>
 <context>
+    <name>MarkAsRead</name>
+    <message>
+        <source>&apos;%1&apos; no longer names the mailbox of that mail.</source>
+        <translation>&apos;%1&apos; bezeichnet das Postfach dieser E-Mail nicht mehr.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: %2</source>
+        <translation>&apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the folder %2 cannot be opened any more.</source>
+        <translation>&apos;%1&apos;: Der Ordner %2 lässt sich nicht mehr öffnen.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the folder %2 has been replaced since the mail was announced.</source>
+        <translation>&apos;%1&apos;: Der Ordner %2 wurde ersetzt, seit die E-Mail gemeldet wurde.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the name of the folder %2 cannot be sent to the server.</source>
+        <translation>&apos;%1&apos;: Der Name des Ordners %2 kann nicht an den Server gesendet werden.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: the session ended early.</source>
+        <translation>&apos;%1&apos;: Die Sitzung endete vorzeitig.</translation>
+    </message>
+    <message>
+        <source>Marking as read failed</source>
+        <translation>Als gelesen markieren ist fehlgeschlagen</translation>
+    </message>
+</context>
+<context>
     <name>NewMail</name>
     <message>
         <source>A new mail message has arrived at &apos;%1&apos;</source>
@@ -613,8 +644,12 @@ Vorlane arbeitet ohne seine Einstellungen weiter und lässt die Datei unverände
         <translation>E-Mail-Programm öffnen</translation>
     </message>
     <message>
-        <source>Stop waving</source>
-        <translation>Winken beenden</translation>
+        <source>Mark as read</source>
+        <translation>Als gelesen markieren</translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation>Verwerfen</translation>
     </message>
 </context>
 <context>

@@ -59,7 +59,7 @@ void MailPass::PollEntry(TMailServer& entry)
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
     NoteChange(entry, countBefore, news.announce);
     if (news.announce)
-        Announce(entry, news.count);
+        Announce(entry, news.count, result.unseenIds);
 }
 
 void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announced)
@@ -74,7 +74,8 @@ void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announ
         otherChange_ = true;
 }
 
-void MailPass::Announce(const TMailServer& entry, int count)
+void MailPass::Announce(const TMailServer& entry, int count,
+                        const std::vector<std::string>& unseenIds)
 {
     auto& desktop = services_.desktop;
     services_.tray.NewMailArrived();
@@ -96,7 +97,8 @@ void MailPass::Announce(const TMailServer& entry, int count)
              settings_.DisplayHeaders
                  ? MailMessageList(headers_.end() - static_cast<std::ptrdiff_t>(shown),
                                    headers_.end())
-                 : MailMessageList{}});
+                 : MailMessageList{},
+             AnnouncedImapMessages(entry, unseenIds)});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/MailPoll.h"
 
 #include "app/ActivityLog.h"
+#include "app/EntrySecret.h"
 #include "app/ImapWatch.h"
 #include "app/NetworkWait.h"
 #include "auth/AccessTokens.h"
@@ -130,7 +131,10 @@ PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& find
     const auto mailbox = MailboxIdentity::Of(entry);
     PollResult result;
     if (remember)
-        result.unseen = RememberMailbox(mailbox, findings);
+        if (auto unseen = RememberMailbox(mailbox, findings)) {
+            result.unseen = static_cast<int>(unseen->size());
+            result.unseenIds = std::move(*unseen);
+        }
     if (!result.unseen)
         result.unseen = findings.newWithoutListing;
     result.headers = std::move(messages_);
@@ -138,6 +142,7 @@ PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& find
     if (findings.busy) {
         result.outcome = PollResult::Outcome::Busy;
         result.unseen.reset();
+        result.unseenIds.clear();
         return result;
     }
     if (!findings.succeeded) {
@@ -183,47 +188,20 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
 
 std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
 {
-    tokenSignIn_ = false;
-    signInNeeded_ = false;
-    if (entry.SignIn.Method == SignInMethod::Password)
-        return entry.PasswordInKeyring() ? KeyringPassword(entry) : std::optional(entry.Password);
-    const auto secret =
-        tokens_ != nullptr
-            ? tokens_->SecretFor({entry.UserName, entry.Host}, entry.SignIn, wait_.RemainingTime())
-            : SignInSecret{SignInSecret::Kind::None,
-                           {},
-                           "Vorlane cannot sign in here without a password.",
-                           false,
-                           false};
-    if (!secret.Usable()) {
-        if (secret.TimedOut && !wait_.TimedOut())
-            wait_.ProtocolTimerTimer(); // the sign-in took the poll's whole time
-        log_.LogMessage("Sign-in [" + entry.Name + "]: no access token");
-        signInNeeded_ = secret.SignInNeeded;
-        secretFailure_ = secret.Sentence;
-        secretTimeOutPhrase_ = SignInTimeOutPhrase();
-        return std::nullopt;
-    }
-    tokenSignIn_ = secret.Type == SignInSecret::Kind::AccessToken;
-    return secret.Value;
-}
-
-std::optional<std::string> MailPoll::KeyringPassword(const TMailServer& entry)
-{
-    const auto found = keyring_ != nullptr ? keyring_->Read(*entry.KeptUnder, wait_.RemainingTime())
-                                           : KeyringResult{};
-    if (found.Status == KeyringStatus::Done)
-        return found.Password;
-    if (found.Status == KeyringStatus::TimedOut && !wait_.TimedOut())
-        wait_.ProtocolTimerTimer(); // the keyring took the poll's whole time
-    log_.LogMessage("Keyring: no password for " + entry.UserName + "@" + entry.Host);
-    secretFailure_ = KeyringFailureSentence(found);
-    secretTimeOutPhrase_ = KeyringTimeOutPhrase();
+    auto secret = FetchEntrySecret(entry, keyring_, tokens_, wait_.RemainingTime(), log_);
+    tokenSignIn_ = secret.accessToken;
+    signInNeeded_ = secret.signInNeeded;
+    if (secret.value)
+        return std::move(secret.value);
+    if (secret.timedOut && !wait_.TimedOut())
+        wait_.ProtocolTimerTimer(); // the keyring or the sign-in took the poll's whole time
+    secretFailure_ = std::move(secret.failure);
+    secretTimeOutPhrase_ = std::move(secret.timeOutPhrase);
     return std::nullopt;
 }
 
-std::optional<int> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
-                                             const PollFindings& findings)
+std::optional<std::vector<std::string>> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
+                                                                  const PollFindings& findings)
 {
     auto& cache = caches_.For(mailbox);
     const auto whole =
@@ -231,9 +209,9 @@ std::optional<int> MailPoll::RememberMailbox(const MailboxIdentity& mailbox,
     for (std::size_t i = 0; i < whole; ++i)
         if (!findings.recordIds[i].empty())
             cache.Add(findings.recordIds[i], messages_[i].second);
-    std::optional<int> unseen;
+    std::optional<std::vector<std::string>> unseen;
     if (findings.listed) {
-        unseen = cache.CountUnseen(*findings.listed);
+        unseen = cache.NotSeen(*findings.listed);
         cache.Listed(*findings.listed);
     }
     const auto failure = caches_.Save(mailbox);

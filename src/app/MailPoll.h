@@ -97,11 +97,10 @@ private:
     // access token (or an online account's password), within the poll's time-out; none when
     // it cannot be had (secretFailure_ says why).
     std::optional<std::string> Secret(const TMailServer& entry);
-    std::optional<std::string> KeyringPassword(const TMailServer& entry);
     // Keeps what the poll found of the mailbox: the whole header records under their ids, and
-    // the listing of a successful poll, which tells how many messages are unseen.
-    std::optional<int> RememberMailbox(const MailboxIdentity& mailbox,
-                                       const PollFindings& findings);
+    // the listing of a successful poll, which tells which messages are unseen (their ids).
+    std::optional<std::vector<std::string>> RememberMailbox(const MailboxIdentity& mailbox,
+                                                            const PollFindings& findings);
     // The report of the failed poll, logged.
     Text ReportFailure(const TMailServer& entry);
 

@@ -45,6 +45,18 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       watches_(
           environment.passwords, [this](const std::string& text) { log_.LogMessage(text); },
           nullptr, environment.tokens),
+      marking_({[this](const std::string& name) { return EntryNamed(name); },
+                [this, passwords = environment.passwords,
+                 tokens = environment.tokens](const TMailServer& entry) {
+                    return FetchEntrySecret(entry, passwords, tokens,
+                                            ImapTaskSession::kDefaultTimeout, log_);
+                },
+                [this](const std::string& text) { log_.LogMessage(text); },
+                [this](const std::string& name) { PollSoon(name); },
+                [this](const std::string& lines) {
+                    desktop_.ShowFailureNotification(
+                        S(Translated(Tr("MarkAsRead", "Marking as read failed"))), lines);
+                }}),
       gate_([this](const PopupMenuState& menu) { desktop_.UpdateMenu(menu); }, [this] { Tick(); },
             environment.quit ? environment.quit : [] { QCoreApplication::quit(); },
             [this](const std::string& failure) { ApplicationException(failure); }),
@@ -68,6 +80,7 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
     connect(&sleep_, &SleepWatch::resumed, this, [this] { NetworkBack("resumed from suspend"); });
     if (!environment.extraCaCertificates.isEmpty())
         ClientSocket.AddCaCertificates(environment.extraCaCertificates);
+    marking_.SetCaCertificates(environment.extraCaCertificates);
 }
 
 TProtocolForm::~TProtocolForm()
@@ -186,6 +199,11 @@ void TProtocolForm::CheckNow(int tag)
 void TProtocolForm::MailboxNews(const std::string& entryName)
 {
     log_.LogMessage("IMAP watch [" + entryName + "]: news of the folder.");
+    PollSoon(entryName);
+}
+
+void TProtocolForm::PollSoon(const std::string& entryName)
+{
     if (std::find(newsOf_.begin(), newsOf_.end(), entryName) == newsOf_.end())
         newsOf_.push_back(entryName);
     // Work in progress or an open settings dialog first: their end takes the news up.

@@ -4,6 +4,7 @@
 #include "app/ImapWatches.h"
 #include "app/MailPass.h"
 #include "app/MailPoll.h"
+#include "app/MarkAsRead.h"
 #include "app/NetworkWait.h"
 #include "app/TimeSynchronization.h"
 #include "app/WorkGate.h"
@@ -83,7 +84,9 @@ public:
     void IntervalTimerTimer();
     // "Check &now" and its submenu: tag -1 polls every entry, 0..n-1 the entry at that position.
     void ChecknowMenuItemClick(int tag) override;
-    void NotificationActionInvoked(NotificationAction action) override;
+    void NotificationActionInvoked(NotificationAction action,
+                                   const std::vector<AnnouncedMessages>& markable) override;
+    void NotificationServerGone() override;
 
     // The tray icon and its menu.
     void TrayRightButtonUp() override;
@@ -136,7 +139,11 @@ private:
     // An IMAP folder's server reported a new message: that entry is polled now, or as soon as
     // the work in progress or the settings dialog ends.
     void MailboxNews(const std::string& entryName);
+    // That entry is polled now, or as soon as the work in progress or the settings dialog ends.
+    void PollSoon(const std::string& entryName);
     void PollNews();
+    // The entry of that name; null when there is none.
+    const TMailServer* EntryNamed(const std::string& name) const;
     // A suspend is coming: the watches close cleanly before the machine sleeps.
     void GoingToSleep();
     // After a resume, and when the network came back or changed: the watches open again at
@@ -174,6 +181,7 @@ private:
     TimeSynchronization time_;
     MailPass pass_;
     ImapWatches watches_;
+    MarkAsRead marking_;
     WorkGate gate_;
     NetworkWatch network_;
     SleepWatch sleep_;

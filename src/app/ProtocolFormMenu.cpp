@@ -2,6 +2,8 @@
 // actions.
 #include "app/ProtocolForm.h"
 
+#include <algorithm>
+
 namespace vorlane {
 
 void TProtocolForm::TrayRightButtonUp()
@@ -84,17 +86,35 @@ void TProtocolForm::StartMailClientMenuItemClick()
         pass_.StartMailClient(settings.MailClient);
 }
 
-void TProtocolForm::NotificationActionInvoked(NotificationAction action)
+void TProtocolForm::NotificationActionInvoked(NotificationAction action,
+                                              const std::vector<AnnouncedMessages>& markable)
 {
     switch (action) {
     case NotificationAction::OpenMailClient:
         StartMailClientMenuItemClick();
         break;
-    case NotificationAction::StopWaving:
+    case NotificationAction::MarkAsRead:
+        // The checks that follow bring the count down; the icon stops once nothing is unseen.
+        marking_.Mark(markable);
+        break;
+    case NotificationAction::Dismiss:
         if (Waving())
             StopWavingMenuItemClick();
         break;
     }
+}
+
+void TProtocolForm::NotificationServerGone()
+{
+    log_.LogMessage("Desktop notifications: the notification server went away, and with it the "
+                    "notification of new mail and its actions.");
+}
+
+const TMailServer* TProtocolForm::EntryNamed(const std::string& name) const
+{
+    const auto found = std::find_if(MailServers_.begin(), MailServers_.end(),
+                                    [&](const TMailServer& entry) { return entry.Name == name; });
+    return found != MailServers_.end() ? &*found : nullptr;
 }
 
 void TProtocolForm::StopWavingMenuItemClick()

@@ -38,6 +38,7 @@ public:
     void ShowNewMailMessage(const std::string&, const MailMessageList*, bool, int) override {}
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>&, NoticeDetail, bool) override
     {}
+    void ShowFailureNotification(const std::string&, const std::string&) override {}
     void OpenSettings(bool, std::function<void(bool)> closed) override { closed(false); }
     void RaiseOpenWindow() override {}
     void OpenAbout(std::function<void()> closed) override { closed(); }

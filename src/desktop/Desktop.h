@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -13,7 +14,8 @@ namespace vorlane {
 enum class NotificationAction
 {
     OpenMailClient,
-    StopWaving,
+    MarkAsRead, // the IMAP messages it announced
+    Dismiss,    // the user has taken note: the waving stops
 };
 
 // What the desktop tells the controller: the tray icon's mouse and the menu's commands.
@@ -26,7 +28,11 @@ public:
     virtual void PopupMenuPopup() = 0;    // the menu is opening
     virtual void MenuCommandClick(MenuCommand command) = 0;
     virtual void ChecknowMenuItemClick(int tag) = 0; // "Check now" or one of its submenu items
-    virtual void NotificationActionInvoked(NotificationAction action) = 0;
+    // markable: what the notification announced of IMAP mail, for MarkAsRead (else empty).
+    virtual void NotificationActionInvoked(NotificationAction action,
+                                           const std::vector<AnnouncedMessages>& markable) = 0;
+    // The notification server went away: its notification and its actions with it.
+    virtual void NotificationServerGone() {}
 };
 
 // What the controller shows, plays and starts on the user's desktop. The program uses the real
@@ -53,6 +59,9 @@ public:
     // offerMailProgram: a mail program is set, which the notification offers to open.
     virtual void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
                                          NoticeDetail detail, bool offerMailProgram) = 0;
+    // A desktop notification that tells of a failure without waiting for anyone (no window),
+    // replacing the one such before; nothing without a notification server.
+    virtual void ShowFailureNotification(const std::string& summary, const std::string& body) = 0;
     // The settings dialog, shown without waiting for it: closed gets whether the user closed it
     // with OK. The tray and its menu are served while it is open. At the very first start it
     // says what to do first.

@@ -350,14 +350,29 @@ void QtDesktop::ShowNewMailMessage(const std::string& text, const MailMessageLis
 void QtDesktop::ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries,
                                         NoticeDetail detail, bool offerMailProgram)
 {
-    if (!notifier_)
-        notifier_ = std::make_unique<DesktopNotifier>([this](NotificationAction action) {
-            if (handler_ != nullptr)
-                handler_->NotificationActionInvoked(action);
-        });
     auto notice = ComposeNewMailNotice(entries, detail, DisplayHeaderText, TranslateCatalogueText);
     notice.offerMailProgram = offerMailProgram;
-    notifier_->Notify(notice);
+    Notifier().Notify(notice);
+}
+
+void QtDesktop::ShowFailureNotification(const std::string& summary, const std::string& body)
+{
+    Notifier().NotifyFailure(summary, body);
+}
+
+DesktopNotifier& QtDesktop::Notifier()
+{
+    if (!notifier_)
+        notifier_ = std::make_unique<DesktopNotifier>(
+            [this](NotificationAction action, const std::vector<AnnouncedMessages>& markable) {
+                if (handler_ != nullptr)
+                    handler_->NotificationActionInvoked(action, markable);
+            },
+            [this] {
+                if (handler_ != nullptr)
+                    handler_->NotificationServerGone();
+            });
+    return *notifier_;
 }
 
 void QtDesktop::Open(QDialog* dialog, std::function<void(int result)> closed)

@@ -45,6 +45,7 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowNewMailMessage(const std::string& text, const MailMessageList* headers, bool autoHide,
                             int autoHideSeconds) override;
+    void ShowFailureNotification(const std::string& summary, const std::string& body) override;
     void ShowNewMailNotification(const std::vector<EntryWithNewMail>& entries, NoticeDetail detail,
                                  bool offerMailProgram) override;
     void OpenSettings(bool firstStart, std::function<void(bool accepted)> closed) override;
@@ -65,6 +66,8 @@ public:
     bool NoTrayNoticeShown() const { return noTrayNoticeShown_; }
 
 private:
+    // Made at the first notification.
+    DesktopNotifier& Notifier();
     void RebuildCheckNowMenu(const PopupMenuState& menu);
     void MarkDefault(QAction* action, bool isDefault) const;
     // Whether the tray is a StatusNotifierItem host, once the bus has answered.
@@ -89,7 +92,7 @@ private:
     std::string tipShown_;
     QString tip_;
     SoundPlayer sound_;
-    std::unique_ptr<DesktopNotifier> notifier_; // made at the first notification
+    std::unique_ptr<DesktopNotifier> notifier_;
     int trayWaitMilliseconds_;
     QTimer trayWait_;
     QElapsedTimer trayWaited_;

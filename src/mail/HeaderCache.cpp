@@ -52,12 +52,12 @@ void HeaderCache::Add(const std::string& id, const TMailMessage& headers)
                     headers.Subject.substr(0, kMaxValueLength)};
 }
 
-int HeaderCache::CountUnseen(const std::vector<std::string>& listed) const
+std::vector<std::string> HeaderCache::NotSeen(const std::vector<std::string>& listed) const
 {
-    int unseen = 0;
+    std::vector<std::string> unseen;
     for (const auto& id : listed)
         if (!id.empty() && !seen_.contains(id))
-            ++unseen;
+            unseen.push_back(id);
     return unseen;
 }
 

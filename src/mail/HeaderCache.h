@@ -32,8 +32,12 @@ public:
     std::size_t Size() const { return headers_.size(); }
     bool Empty() const { return headers_.empty() && seen_.empty(); }
 
-    // How many of the listed ids the last whole listing did not hold.
-    int CountUnseen(const std::vector<std::string>& listed) const;
+    // The listed ids the last whole listing did not hold, in the listing's order, and how many.
+    std::vector<std::string> NotSeen(const std::vector<std::string>& listed) const;
+    int CountUnseen(const std::vector<std::string>& listed) const
+    {
+        return static_cast<int>(NotSeen(listed).size());
+    }
     // A whole listing: headers of messages no longer listed are dropped, and the listed ids
     // are the ones seen from now on. Empty ids (messages listed without one) are passed over.
     void Listed(const std::vector<std::string>& listed);

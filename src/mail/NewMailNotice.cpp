@@ -2,6 +2,8 @@
 
 #include "mail/NewMail.h"
 
+#include <algorithm>
+
 namespace vorlane {
 
 NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
@@ -19,6 +21,10 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
         (entries.size() == 1 ? NewMailText(total, entries.front().name)
                              : Tr("NewMail", "%1 new mail messages have arrived").Arg(total))
             .Render(translate);
+    if (std::all_of(entries.begin(), entries.end(),
+                    [](const auto& entry) { return entry.announced.has_value(); }))
+        for (const auto& entry : entries)
+            notice.markable.push_back(*entry.announced);
     for (const auto& entry : entries) {
         if (entry.headers.empty() || detail == NoticeDetail::CountOnly) {
             if (notice.lines.size() < NewMailNotice::kMaxLines)

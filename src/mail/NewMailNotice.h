@@ -1,9 +1,11 @@
 #pragma once
 
 #include "mail/MailMessage.h"
+#include "mail/imap/AnnouncedMessages.h"
 #include "util/Text.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@ struct EntryWithNewMail
     std::string name;
     int messageCount = 0;
     MailMessageList headers; // empty without "Display mail headers"
+    // The IMAP messages announced, for "Mark as read"; none for POP3.
+    std::optional<AnnouncedMessages> announced = std::nullopt;
 };
 
 // How much of the new mail a notification shows, for a screen that others see too (the
@@ -37,6 +41,9 @@ struct NewMailNotice
     std::vector<std::string> lines;
     // "Open mail client" is offered only where a mail program is set to open.
     bool offerMailProgram = true;
+    // What "Mark as read" marks, one record an entry; empty (and the action not offered)
+    // unless every entry announced is IMAP with its messages known.
+    std::vector<AnnouncedMessages> markable = {};
 };
 
 // display turns a raw sender or subject into the text shown (decoding it); translate puts the

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorlane {
 
@@ -27,6 +28,8 @@ struct PollResult
     // How many of the counted messages no earlier poll found; nothing when the server did not
     // list them.
     std::optional<int> unseen;
+    // Their unique ids, where the server listed them (an IMAP folder's "UIDVALIDITY.UID").
+    std::vector<std::string> unseenIds;
     MailMessageList headers;
     MailFailure failure = MailFailure::None;
     // The failure came from the network (no answer, a reset, nothing listening, no route, no

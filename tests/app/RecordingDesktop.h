@@ -58,6 +58,11 @@ public:
         notices.back().offerMailProgram = offerMailProgram;
         events.push_back("notification");
     }
+    void ShowFailureNotification(const std::string& summary, const std::string& body) override
+    {
+        failureNotices.push_back(summary + "\n" + body);
+        events.push_back("failure notification");
+    }
     // The dialog closes as soon as onSettings has run, unless keepSettingsOpen: then it
     // stays open until CloseSettings.
     void OpenSettings(bool firstStart, std::function<void(bool)> closedBy) override
@@ -128,6 +133,7 @@ public:
     std::vector<std::string> messages;
     std::vector<NewMail> newMail;
     std::vector<NewMailNotice> notices;
+    std::vector<std::string> failureNotices; // summary and body, a line break between
     std::vector<std::string> events;
     std::vector<std::string> certificates; // shown with the trust offers
     bool trustCertificates = false;        // the answer to a trust offer

@@ -151,7 +151,7 @@ TEST(Tray, ADesktopNotificationComesOnceForEveryPassWithNewMail)
     EXPECT_EQ(f.desktop.notices.size(), 1u) << "nothing new, nothing told";
 
     ASSERT_TRUE(c.Waving());
-    c.NotificationActionInvoked(NotificationAction::StopWaving);
+    c.NotificationActionInvoked(NotificationAction::Dismiss, {});
     EXPECT_FALSE(c.Waving());
 
     s.DesktopNotification = false;

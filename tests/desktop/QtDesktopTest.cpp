@@ -30,7 +30,9 @@ struct RecordingHandler : DesktopHandler
     {
         events.push_back("check " + std::to_string(tag));
     }
-    void NotificationActionInvoked(NotificationAction) override {}
+    void NotificationActionInvoked(NotificationAction,
+                                   const std::vector<AnnouncedMessages>&) override
+    {}
     std::vector<std::string> events;
 };
 

@@ -24,7 +24,9 @@ struct RecordingHandler : DesktopHandler
     void PopupMenuPopup() override { ++popups; }
     void MenuCommandClick(MenuCommand) override {}
     void ChecknowMenuItemClick(int) override {}
-    void NotificationActionInvoked(NotificationAction) override {}
+    void NotificationActionInvoked(NotificationAction,
+                                   const std::vector<AnnouncedMessages>&) override
+    {}
     int rightButtonUps = 0;
     int activations = 0;
     int popups = 0;

@@ -77,6 +77,8 @@ TEST(HeaderCache, RemembersHeadersAndTellsUnseenIds)
     EXPECT_EQ(cache.Find("a"), nullptr) << "no longer on the server";
     EXPECT_NE(cache.Find("b"), nullptr);
     EXPECT_EQ(cache.CountUnseen({"b", "c", "d"}), 1);
+    EXPECT_EQ(cache.NotSeen({"d", "b", "", "c", "e"}), (std::vector<std::string>{"d", "e"}))
+        << "which ones, in the listing's order";
     cache.Listed({});
     EXPECT_TRUE(cache.Empty());
 }

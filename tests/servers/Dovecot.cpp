@@ -132,11 +132,6 @@ void Dovecot::SetMessageFlags(const std::string& user, const std::string& name,
     std::filesystem::rename(folder / name, folder / (name.substr(0, name.find(":2,") + 3) + flags));
 }
 
-void Dovecot::RemoveMessage(const std::string& user, const std::string& name)
-{
-    std::filesystem::remove(dir_ / "home" / user / "Maildir" / "cur" / name);
-}
-
 std::vector<std::string> Dovecot::MaildirFiles(const std::string& user) const
 {
     std::vector<std::string> names;
@@ -146,6 +141,22 @@ std::vector<std::string> Dovecot::MaildirFiles(const std::string& user) const
             names.push_back(std::string(sub) + "/" + entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::map<std::string, std::string> Dovecot::MaildirFlags(const std::string& user) const
+{
+    std::map<std::string, std::string> flags;
+    for (const auto& file : MaildirFiles(user)) {
+        const auto name = file.substr(file.find('/') + 1);
+        const auto info = name.find(":2,");
+        flags[name.substr(0, name.find(':'))] = info == name.npos ? "" : name.substr(info + 3);
+    }
+    return flags;
+}
+
+void Dovecot::RemoveMessage(const std::string& user, const std::string& file)
+{
+    std::filesystem::remove(dir_ / "home" / user / "Maildir" / file);
 }
 
 void Dovecot::EnableTls(const std::string& certificateFile, const std::string& keyFile)

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -46,12 +47,17 @@ public:
     std::string AddFlaggedMessage(const std::string& user, const std::string& from,
                                   const std::string& subject, const std::string& flags);
     // Another mail program's doing, straight in the Maildir: the message stored under this name
-    // (as AddFlaggedMessage returned it) gets these flags, or goes.
+    // (as AddFlaggedMessage returned it) gets these flags.
     void SetMessageFlags(const std::string& user, const std::string& name, const std::string& flags);
-    void RemoveMessage(const std::string& user, const std::string& name);
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
     // part of its name.
     std::vector<std::string> MaildirFiles(const std::string& user) const;
+    // Each message's Maildir flags ("S" seen, "F" flagged, ...) by the unique part of its file
+    // name, which stays while the server moves the file from new/ to cur/.
+    std::map<std::string, std::string> MaildirFlags(const std::string& user) const;
+    // Deletes a message behind the server's back, as another mail program expunges it; file as
+    // MaildirFiles names it.
+    void RemoveMessage(const std::string& user, const std::string& file);
     void Start();
 
 private:

@@ -8,6 +8,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -32,16 +33,25 @@ bool NotificationDaemon::Available(std::string& why)
     return true;
 }
 
-NotificationDaemon::NotificationDaemon(std::filesystem::path log) : log_(std::move(log))
+NotificationDaemon::NotificationDaemon(std::filesystem::path log, std::string capabilities)
+    : log_(std::move(log))
 {
+    Start(capabilities);
+}
+
+void NotificationDaemon::Start(const std::string& capabilities)
+{
+    running_ = false;
+    if (starts_++ > 0)
+        log_ += "." + std::to_string(starts_); // a log of its own for each server
     mock_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mock_.setStandardOutputFile(QProcess::nullDevice());
     mock_.start(kPython, {"-m", "dbusmock", "--template", "notification_daemon", "--parameters",
-                          R"({"capabilities": "body actions"})", "-l",
-                          QString::fromStdString(log_.string())});
+                          QString::fromStdString(R"({"capabilities": ")" + capabilities + "\"}"),
+                          "-l", QString::fromStdString(log_.string())});
     if (!mock_.waitForStarted(20000))
         return;
-    // A connection of its own: the program's session bus connection is not made yet.
+    // A connection of its own: the program's session bus connection may not be made yet.
     auto bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "notification-probe");
     const QDeadlineTimer deadline(20000);
     while (bus.isConnected() && !deadline.hasExpired() && mock_.state() == QProcess::Running) {
@@ -54,7 +64,7 @@ NotificationDaemon::NotificationDaemon(std::filesystem::path log) : log_(std::mo
     QDBusConnection::disconnectFromBus("notification-probe");
 }
 
-NotificationDaemon::~NotificationDaemon()
+void NotificationDaemon::Stop()
 {
     if (mock_.state() == QProcess::NotRunning)
         return;
@@ -62,7 +72,28 @@ NotificationDaemon::~NotificationDaemon()
     mock_.waitForFinished(5000);
 }
 
-std::vector<std::string> NotificationDaemon::NotifyCalls() const
+NotificationDaemon::~NotificationDaemon()
+{
+    Stop();
+}
+
+void NotificationDaemon::Restart(const std::string& capabilities)
+{
+    Stop();
+    Start(capabilities);
+}
+
+unsigned NotificationDaemon::LastNotificationId() const
+{
+    // The mock numbers each notification that replaces none, from 1; the program's all come
+    // from "Vorlane".
+    const auto calls = NotifyCalls();
+    return static_cast<unsigned>(std::count_if(calls.begin(), calls.end(), [](const auto& call) {
+        return call.starts_with("Notify \"Vorlane\" 0 ");
+    }));
+}
+
+std::vector<std::string> NotificationDaemon::Calls(const std::string& method) const
 {
     // A call is a line that begins with its time; a body's line breaks continue the call.
     std::vector<std::string> records;
@@ -76,7 +107,7 @@ std::vector<std::string> NotificationDaemon::NotifyCalls() const
     }
     std::vector<std::string> calls;
     for (const auto& record : records)
-        if (const auto at = record.find(" Notify "); at != std::string::npos)
+        if (const auto at = record.find(" " + method + " "); at != std::string::npos)
             calls.push_back(record.substr(at + 1));
     return calls;
 }

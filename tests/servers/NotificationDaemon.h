@@ -12,7 +12,9 @@ namespace vorlane::test {
 class NotificationDaemon
 {
 public:
-    explicit NotificationDaemon(std::filesystem::path log);
+    // capabilities: what GetCapabilities answers, separated by blanks.
+    explicit NotificationDaemon(std::filesystem::path log,
+                                std::string capabilities = "body actions");
     NotificationDaemon(const NotificationDaemon&) = delete;
     NotificationDaemon& operator=(const NotificationDaemon&) = delete;
     ~NotificationDaemon();
@@ -20,13 +22,23 @@ public:
     static bool Available(std::string& why);
     bool Running() const { return running_; }
 
-    // The calls of Notify so far, one a line, as the mock logs them.
-    std::vector<std::string> NotifyCalls() const;
+    // The calls of Notify (or another method) so far, one a line, as the mock logs them.
+    std::vector<std::string> NotifyCalls() const { return Calls("Notify"); }
+    std::vector<std::string> Calls(const std::string& method) const;
+    // The id of the newest notification made so far (not one replaced in place); 0 for none.
+    unsigned LastNotificationId() const;
+    // The server goes away and another one takes its place, with these capabilities and a log
+    // of its own, counting its ids from 1 again.
+    void Restart(const std::string& capabilities = "body actions");
     // The user's click on one of a notification's actions.
     void InvokeAction(unsigned id, const std::string& key);
 
 private:
+    void Start(const std::string& capabilities);
+    void Stop();
+
     std::filesystem::path log_;
+    int starts_ = 0;
     QProcess mock_;
     bool running_ = false;
 };

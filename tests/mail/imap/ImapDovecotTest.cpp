@@ -179,7 +179,7 @@ TEST_F(ImapDovecot, AsksOnlyForWhatChangedSinceTheLastCheck)
     EXPECT_EQ(state.unseen.size(), 4u);
 
     server->SetMessageFlags("joe", soonRead, "S");
-    server->RemoveMessage("joe", soonGone);
+    server->RemoveMessage("joe", "cur/" + soonGone);
     server->AddFlaggedMessage("joe", "C <c@example.org>", "New", "");
     before = server->MaildirFiles("joe");
 
