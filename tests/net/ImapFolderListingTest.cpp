@@ -6,6 +6,7 @@
 #include "mail/imap/FolderChoices.h"
 #include "net/ImapTaskSession.h"
 #include "servers/Dovecot.h"
+#include "servers/DovecotFolders.h"
 #include "servers/ScriptedServer.h"
 #include "support/MailboxEntries.h"
 
@@ -48,11 +49,7 @@ TEST(ImapFolderListing, ListsDovecotsFoldersWithTheirSpecialUses)
     REQUIRE_DOVECOT();
     test::Dovecot dovecot;
     dovecot.AddUser("joe", "secret");
-    dovecot.AddFolder("joe", "Sent", "\\Sent");
-    dovecot.AddFolder("joe", "Junk", "\\Junk");
-    dovecot.AddFolder("joe", "Trash", "\\Trash");
-    dovecot.AddFolder("joe", "Entw&APw-rfe");
-    dovecot.AddFolder("joe", "Lists.Qt");
+    test::AddEverydayFolders(dovecot, "joe");
     dovecot.Start();
 
     ImapFolderListing listing;
