@@ -214,9 +214,9 @@ void FolderChoiceDialog::UpdateChoice()
     const std::size_t chosen = Chosen().size();
     QStringList notes;
     if (listing_.LeftOut() > 0)
-        notes << tr("The server lists %n more folders; only the first %1 are shown.", nullptr,
-                    static_cast<int>(listing_.LeftOut()))
-                     .arg(ImapFolderListing::kMaxFolders);
+        notes << tr("Only the first %1 folders are shown; the server lists %2 more.")
+                     .arg(ImapFolderListing::kMaxFolders)
+                     .arg(listing_.LeftOut());
     if (chosen > kMaxWatchedFolders)
         notes << tr("At most %1 folders can be watched.").arg(kMaxWatchedFolders);
     note_->setText(notes.join(QLatin1Char('\n')));
