@@ -69,6 +69,7 @@ void FolderField::Show()
         names << Q(FolderNameShown(name));
     shown_ = names.join(QStringLiteral(", "));
     edit_->setText(shown_);
+    edit_->setCursorPosition(0); // the first folder shows, however many follow
     // Several folders are changed by choosing again; one can be typed as before.
     edit_->setReadOnly(watched_.size() > 1);
     edit_->setToolTip(
