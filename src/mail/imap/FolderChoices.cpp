@@ -17,8 +17,8 @@ std::vector<FolderChoice> FolderChoices(const std::vector<ImapFolder>& listed,
     rows.reserve(listed.size() + watched.size());
     for (const auto& folder : listed) {
         const bool choosable = folder.Choosable() && FolderNameStorable(folder.Name);
-        rows.push_back({folder.Name, FolderNameShown(folder.Name), folder.Use, choosable,
-                        choosable && checked.count(folder.Name) > 0});
+        rows.push_back({folder.Name, FolderNameShown(folder.Name) + (folder.Cut ? "..." : ""),
+                        folder.Use, choosable, choosable && checked.count(folder.Name) > 0});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const FolderChoice& a, const FolderChoice& b) {
         const bool aInbox = a.Name == kDefaultImapFolder;

@@ -22,6 +22,20 @@ constexpr std::array<std::pair<SpecialUse, std::string_view>, 7> kSpecialUses = 
     {SpecialUse::Trash, "\\Trash"},
 }};
 
+// What the other attributes a folder may have are called.
+constexpr std::array<std::string_view, 8> kOtherAttributes = {
+    "\\Noselect",      "\\NonExistent", "\\NoInferiors", "\\HasChildren",
+    "\\HasNoChildren", "\\Marked",      "\\Unmarked",    "\\Subscribed",
+};
+
+bool Known(std::string_view attribute)
+{
+    const auto named = [&](std::string_view name) { return EqualsIgnoringCase(attribute, name); };
+    return std::any_of(kOtherAttributes.begin(), kOtherAttributes.end(), named) ||
+           std::any_of(kSpecialUses.begin(), kSpecialUses.end(),
+                       [&](const auto& use) { return named(use.second); });
+}
+
 bool HasAttribute(const std::vector<std::string>& attributes, std::string_view attribute)
 {
     return std::any_of(attributes.begin(), attributes.end(), [&](const std::string& listed) {
@@ -40,16 +54,20 @@ bool Text(const ImapValue& value)
 std::optional<ImapFolder> ReadFolder(const ImapResponse& response)
 {
     const auto& values = response.values;
-    if (values.size() < 3 || !values[0].IsList() || !values[1].IsNString() || !Text(values[2]))
+    // The delimiter is one character (RFC 3501 7.2.2).
+    if (values.size() < 3 || !values[0].IsList() || !values[1].IsNString() ||
+        values[1].text.size() > 1 || !Text(values[2]))
         return std::nullopt;
     ImapFolder folder;
     for (const auto& attribute : values[0].items) {
         if (!attribute.IsAtom())
             return std::nullopt;
-        folder.Attributes.push_back(attribute.text);
+        if (Known(attribute.text) && !HasAttribute(folder.Attributes, attribute.text))
+            folder.Attributes.push_back(attribute.text);
     }
     folder.Delimiter = values[1].text;
-    folder.Name = values[2].text;
+    folder.Name = values[2].text.substr(0, kMaxFolderNameLength);
+    folder.Cut = values[2].text.size() > kMaxFolderNameLength;
     // INBOX is the same folder in any letter case (RFC 3501 5.1).
     if (EqualsIgnoringCase(folder.Name, kDefaultImapFolder))
         folder.Name = kDefaultImapFolder;
@@ -71,7 +89,8 @@ std::string_view SpecialUseName(SpecialUse use)
 
 bool ImapFolder::Choosable() const
 {
-    return !HasAttribute(Attributes, "\\Noselect") && !HasAttribute(Attributes, "\\NonExistent");
+    return !Cut && !HasAttribute(Attributes, "\\Noselect") &&
+           !HasAttribute(Attributes, "\\NonExistent");
 }
 
 std::vector<ImapTask::Command> ImapFolderListing::Next(const std::set<std::string>& capabilities)

@@ -29,18 +29,23 @@ std::string_view SpecialUseName(SpecialUse use);
 // One folder the server listed.
 struct ImapFolder
 {
-    std::string Name;      // as the server spells it (modified UTF-7)
+    // As the server spells it (modified UTF-7); a name longer than an entry keeps is cut there.
+    std::string Name;
     std::string Delimiter; // of its hierarchy; empty where it has none
+    // The attributes the program knows (RFC 3501, 5258, 6154), in the server's spelling; others
+    // say nothing here, and an endless row of them would only take memory.
     std::vector<std::string> Attributes;
     SpecialUse Use = SpecialUse::None;
+    bool Cut = false; // the name was longer than an entry keeps
 
-    // A folder that can be opened and that an entry can keep: not \Noselect or \NonExistent.
+    // A folder that can be opened and that an entry can keep: not \Noselect or \NonExistent,
+    // its name whole.
     bool Choosable() const;
 };
 
 // Lists the server's folders: LIST "" "*", asking for their special uses where the server
-// announces SPECIAL-USE or LIST-EXTENDED. Keeps at most kMaxFolders and counts the others; a
-// LIST response it cannot read is counted and skipped, not a reason to fail.
+// announces SPECIAL-USE or LIST-EXTENDED. Keeps at most kMaxFolders, each within bounds, and
+// counts the others; a LIST response it cannot read is counted and skipped, not a reason to fail.
 class ImapFolderListing : public ImapTask
 {
 public:

@@ -2,6 +2,7 @@
 // choice list made from them.
 #include "mail/imap/ImapFolderListing.h"
 
+#include "mail/MailboxEntry.h"
 #include "mail/imap/FolderChoices.h"
 #include "mail/imap/ImapResponseParser.h"
 
@@ -70,6 +71,30 @@ TEST(ImapFolderListing, KeepsNamesDelimitersAndUses)
     EXPECT_EQ(folders[6].Name, "2023");
     EXPECT_EQ(listing.Unreadable(), 1u);
     EXPECT_EQ(listing.LeftOut(), 0u);
+}
+
+// Each folder within bounds, whatever one response holds: a name longer than an entry keeps is
+// cut and cannot be chosen; of its attributes, only those the program knows are kept, each once.
+TEST(ImapFolderListing, KeepsEachFolderWithinBounds)
+{
+    ImapFolderListing listing;
+    std::string attributes;
+    for (int i = 0; i < 5000; ++i)
+        attributes += "\\X" + std::to_string(i) + " \\Sent ";
+    const std::string longName(100000, 'n');
+    Feed(listing, "* LIST (" + attributes + "\\Noselect) \".\" Many\r\n" + "* LIST () \".\" {" +
+                      std::to_string(longName.size()) + "}\r\n" + longName +
+                      "\r\n* LIST () \"::\" TwoDelimiters\r\n");
+    const auto& folders = listing.Folders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].Attributes, (std::vector<std::string>{"\\Sent", "\\Noselect"}));
+    EXPECT_EQ(folders[0].Use, SpecialUse::Sent);
+    EXPECT_EQ(folders[1].Name.size(), kMaxFolderNameLength);
+    EXPECT_TRUE(folders[1].Cut);
+    EXPECT_FALSE(folders[1].Choosable());
+    EXPECT_EQ(listing.Unreadable(), 1u) << "a delimiter is one character";
+    const auto rows = FolderChoices(folders, {});
+    EXPECT_TRUE(rows[1].Shown.ends_with("nnn...")) << "shown cut";
 }
 
 TEST(ImapFolderListing, KeepsAtMostTenThousandAndCountsTheRest)
