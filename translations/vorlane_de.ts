@@ -672,6 +672,100 @@ Vorlane arbeitet ohne seine Einstellungen weiter und lässt die Datei unverände
     </message>
 </context>
 <context>
+    <name>vorlane::FolderChoiceDialog</name>
+    <message>
+        <source>All mail</source>
+        <translation>Alle Nachrichten</translation>
+    </message>
+    <message>
+        <source>Archive</source>
+        <translation>Archiv</translation>
+    </message>
+    <message>
+        <source>Drafts</source>
+        <translation>Entwürfe</translation>
+    </message>
+    <message>
+        <source>Flagged</source>
+        <translation>Markiert</translation>
+    </message>
+    <message>
+        <source>Junk</source>
+        <translation>Spam</translation>
+    </message>
+    <message>
+        <source>Sent</source>
+        <translation>Gesendet</translation>
+    </message>
+    <message>
+        <source>Trash</source>
+        <translation>Papierkorb</translation>
+    </message>
+    <message>
+        <source>Choose folders</source>
+        <translation>Ordner wählen</translation>
+    </message>
+    <message>
+        <source>&amp;Folders to watch:</source>
+        <translation>Zu überwachende &amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>Asking %1 for its folders...</source>
+        <translation>%1 wird nach seinen Ordnern gefragt...</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <source>Used for</source>
+        <translation>Verwendung</translation>
+    </message>
+    <message>
+        <source>Folders to watch</source>
+        <translation>Zu überwachende Ordner</translation>
+    </message>
+    <message>
+        <source>Not on the server</source>
+        <translation>Nicht auf dem Server</translation>
+    </message>
+    <message>
+        <source>This folder cannot be opened</source>
+        <translation>Dieser Ordner kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>At most %1 folders can be watched.</source>
+        <translation>Höchstens %1 Ordner können überwacht werden.</translation>
+    </message>
+    <message>
+        <source>Only the first %1 folders are shown; the server lists %2 more.</source>
+        <translation>Nur die ersten %1 Ordner werden angezeigt; der Server nennt %2 weitere.</translation>
+    </message>
+</context>
+<context>
+    <name>vorlane::FolderField</name>
+    <message>
+        <source>Choose folders...</source>
+        <translation>Ordner wählen...</translation>
+    </message>
+    <message>
+        <source>Choose the folders to watch from the server&apos;s list</source>
+        <translation>Die zu überwachenden Ordner aus der Liste des Servers wählen</translation>
+    </message>
+    <message>
+        <source>The IMAP folders watched for new mail: %1</source>
+        <translation>Die auf neue E-Mails überwachten IMAP-Ordner: %1</translation>
+    </message>
+    <message>
+        <source>The folders cannot be listed with this sign-in here.</source>
+        <translation>Mit dieser Anmeldung lassen sich die Ordner hier nicht auflisten.</translation>
+    </message>
+    <message>
+        <source>Type the password to list the folders.</source>
+        <translation>Geben Sie das Passwort ein, um die Ordner aufzulisten.</translation>
+    </message>
+</context>
+<context>
     <name>vorlane::QtDesktop</name>
     <message>
         <source>&amp;About</source>

@@ -4,6 +4,8 @@
 #include "config/RegistryError.h"
 #include "config/RegistryValue.h"
 
+#include <algorithm>
+
 namespace vorlane {
 
 namespace {
@@ -21,6 +23,31 @@ std::string TextValue(const RegistryKey& entry, std::string_view name, const Val
             problem(error);
         return {};
     }
+}
+
+// The stored folder names the entry can keep; the others are told.
+std::vector<std::string> ReadFolders(const RegistryKey& entry, const ValueProblem& problem)
+{
+    const auto stored = ReadPresent(entry, kFoldersValue, ReadMultiString, problem);
+    if (!stored)
+        return {};
+    std::vector<std::string> folders;
+    std::size_t leftOut = 0;
+    for (const auto& name : *stored) {
+        const bool kept = folders.size() < kMaxWatchedFolders && FolderNameStorable(name) &&
+                          std::find(folders.begin(), folders.end(), name) == folders.end();
+        if (kept)
+            folders.push_back(name);
+        else
+            ++leftOut;
+    }
+    if (leftOut > 0 && problem)
+        problem(RegistryError(std::string(kFoldersValue) + ": " + std::to_string(leftOut) +
+                                  " names left out (at most " + std::to_string(kMaxWatchedFolders) +
+                                  " folders of up to " + std::to_string(kMaxFolderNameLength) +
+                                  " bytes, each once)",
+                              entry.FindValue(kFoldersValue)->line));
+    return folders;
 }
 
 } // namespace
@@ -112,6 +139,8 @@ MailboxEntry ReadMailboxEntry(const RegistryKey& key, std::string name, const Va
     }
     entry.SignIn = ReadSignInSettings(key, problem);
     entry.Folder = FolderOrInbox(ReadPresent(key, kFolderValue, ReadString, problem).value_or(""));
+    if (auto folders = ReadFolders(key, problem); !folders.empty())
+        SetWatchedFolders(entry, std::move(folders));
     return entry;
 }
 
@@ -133,6 +162,8 @@ void WriteMailboxEntry(RegistryKey& key, const MailboxEntry& entry,
     if (entry.Protocol == MailProtocol::Imap) {
         key.SetValue(kProtocolValue, StringValue(std::string(ProtocolName(entry.Protocol))));
         key.SetValue(kFolderValue, StringValue(entry.Folder));
+        if (!entry.Folders.empty())
+            key.SetValue(kFoldersValue, MultiStringValue(entry.Folders));
     }
 }
 

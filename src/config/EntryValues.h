@@ -24,6 +24,9 @@ inline constexpr std::string_view kPasswordInKeyringValue = "PasswordInKeyring";
 inline constexpr std::string_view kCertificateSha256Value = "CertificateSha256";
 inline constexpr std::string_view kProtocolValue = "Protocol"; // "IMAP"; absent: POP3
 inline constexpr std::string_view kFolderValue = "Folder";     // IMAP only
+// IMAP only: the folders watched (REG_MULTI_SZ, the names as the server spells them); absent or
+// empty: Folder alone.
+inline constexpr std::string_view kFoldersValue = "Folders";
 
 // The registry values of an entry's sign-in (REG_SZ each).
 inline constexpr std::string_view kSignInValue = "SignIn";
@@ -48,7 +51,8 @@ void WriteSignInSettings(RegistryKey& entry, const SignInSettings& signIn);
 // unscrambled, every byte kept; a password in the file wins over PasswordInKeyring (an older or
 // imported file brought it, and the next save moves it into the keyring). A security that is
 // present but not one the program knows, or cannot be read, is STLS: it never means plain text.
-// A protocol the program does not know is POP3, and told to note.
+// A protocol the program does not know is POP3, and told to note. Of the folders, a name the
+// entry cannot keep and those beyond the most it watches are left out, and told to problem.
 MailboxEntry ReadMailboxEntry(const RegistryKey& key, std::string name, const ValueProblem& problem,
                               const std::function<void(const std::string&)>& note = {});
 

@@ -239,13 +239,13 @@ private:
     std::string ConvertUnicodeData(std::uint32_t type, std::string bytes, std::string_view name,
                                    int line)
     {
-        if (!unicode_ || (type != REG_SZ && type != REG_EXPAND_SZ && type != 7 /* REG_MULTI_SZ */))
+        if (!unicode_ || (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_MULTI_SZ))
             return bytes;
         if (bytes.size() % 2 != 0)
             Fail("a Unicode text of odd length", line);
         const auto text = DecodeUtf16Le(bytes);
         auto converted = IsWindowsText(name) ? EncodeWindows1252(text) : EncodeUtf8(text);
-        if (type != 7 && !converted.empty() && converted.back() == '\0')
+        if (type != REG_MULTI_SZ && !converted.empty() && converted.back() == '\0')
             converted.pop_back();
         return converted;
     }

@@ -52,6 +52,34 @@ RegistryValue DateTimeValue(double days)
     return {REG_BINARY, LittleEndian(std::bit_cast<std::uint64_t>(days), 8)};
 }
 
+RegistryValue MultiStringValue(const std::vector<std::string>& texts)
+{
+    RegistryValue value{REG_MULTI_SZ, {}};
+    for (const auto& text : texts) {
+        value.data += text;
+        value.data += '\0';
+    }
+    value.data += '\0';
+    return value;
+}
+
+std::vector<std::string> ReadMultiString(const RegistryValue& value, std::string_view name)
+{
+    if (value.type != REG_MULTI_SZ)
+        throw RegistryError::InvalidDataType(name, value.line);
+    std::vector<std::string> texts;
+    for (std::size_t at = 0; at < value.data.size();) {
+        auto end = value.data.find('\0', at);
+        if (end == std::string::npos)
+            end = value.data.size();
+        if (end == at)
+            break;
+        texts.push_back(value.data.substr(at, end - at));
+        at = end + 1;
+    }
+    return texts;
+}
+
 std::int32_t ReadInteger(const RegistryValue& value, std::string_view name)
 {
     if (value.type != REG_DWORD)

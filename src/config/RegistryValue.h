@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane {
 
@@ -14,6 +15,7 @@ enum RegistryType : std::uint32_t
     REG_EXPAND_SZ = 2,
     REG_BINARY = 3,
     REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
 };
 
 // One typed value: the type number (any, not only the ones above) and its bytes. A value read
@@ -37,6 +39,9 @@ RegistryValue StringValue(std::string_view text);
 RegistryValue IntegerValue(std::int32_t number);
 RegistryValue BooleanValue(bool flag);
 RegistryValue DateTimeValue(double days);
+// A list of strings as REG_MULTI_SZ keeps it: each followed by a zero byte, and one more at the
+// end. The strings hold no zero byte and none is empty (an empty one would end the list).
+RegistryValue MultiStringValue(const std::vector<std::string>& texts);
 
 // Typed reads. A value of another kind fails with "Invalid data type for '<name>'"; data that
 // does not fit the kind fails with "Failed to get data for '<name>'".
@@ -46,6 +51,8 @@ bool ReadBoolean(const RegistryValue& value, std::string_view name);
 std::string ReadString(const RegistryValue& value, std::string_view name);
 // Like ReadString, but keeps every byte, zero bytes included (scrambled passwords hold any byte).
 std::string ReadStringData(const RegistryValue& value, std::string_view name);
+// REG_MULTI_SZ: the strings up to the first empty one; a last one without its zero byte counts.
+std::vector<std::string> ReadMultiString(const RegistryValue& value, std::string_view name);
 double ReadDateTime(const RegistryValue& value, std::string_view name);
 
 } // namespace vorlane

@@ -11,6 +11,27 @@ std::string FolderOrInbox(std::string folder)
     return folder.empty() ? std::string(kDefaultImapFolder) : std::move(folder);
 }
 
+bool FolderNameStorable(std::string_view name)
+{
+    return !name.empty() && name.size() <= kMaxFolderNameLength &&
+           name.find('\0') == std::string_view::npos;
+}
+
+std::vector<std::string> WatchedFolders(const MailboxEntry& entry)
+{
+    if (!entry.Folders.empty())
+        return entry.Folders;
+    return {FolderOrInbox(entry.Folder)};
+}
+
+void SetWatchedFolders(MailboxEntry& entry, std::vector<std::string> folders)
+{
+    entry.Folder = FolderOrInbox(folders.empty() ? std::string() : folders.front());
+    if (folders.size() <= 1)
+        folders.clear();
+    entry.Folders = std::move(folders);
+}
+
 int KnownSecurity(int stored)
 {
     return stored == kSecurityNone || stored == kSecurityImplicitTls ? stored : kSecuritySTLS;

@@ -2,9 +2,11 @@
 
 #include "mail/SignInSettings.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlane {
 
@@ -62,6 +64,14 @@ inline constexpr std::string_view kDefaultImapFolder = "INBOX";
 inline constexpr int kDefaultInterval = 10;
 std::string FolderOrInbox(std::string folder);
 
+// How many folders an IMAP entry watches at most, and how long a name it keeps may be: more
+// would be a settings file, not a choice.
+inline constexpr std::size_t kMaxWatchedFolders = 100;
+inline constexpr std::size_t kMaxFolderNameLength = 1000;
+// A name an entry can keep: not empty, within the length, without a zero byte (the settings
+// file ends names with one).
+bool FolderNameStorable(std::string_view name);
+
 // One configured mailbox, as the settings file stores it, the settings dialog edits it and the
 // controller polls it; a value that is absent has the default given here.
 struct MailboxEntry
@@ -75,6 +85,9 @@ struct MailboxEntry
     int Port = 0; // 0: the usual port of the security setting and protocol
     MailProtocol Protocol = MailProtocol::Pop3;
     std::string Folder{kDefaultImapFolder}; // the IMAP folder watched
+    // The IMAP folders watched, as the server spells them (modified UTF-7); empty: Folder
+    // alone. Folder stays the first of them, for programs that know only the one.
+    std::vector<std::string> Folders = {};
     // The server certificate the user chose to trust (SHA-256 of it, as stored): exactly that
     // one is accepted, and no other. Empty: the usual verification.
     std::string CertificateSha256 = {};
@@ -87,5 +100,11 @@ struct MailboxEntry
     bool PasswordInKeyring() const { return KeptUnder.has_value(); }
     bool operator==(const MailboxEntry&) const = default;
 };
+
+// The folders the entry watches: its list, or its one folder.
+std::vector<std::string> WatchedFolders(const MailboxEntry& entry);
+// Makes these the folders the entry watches (none: INBOX), the first also its Folder; one folder
+// alone is kept as Folder only, as before there were lists.
+void SetWatchedFolders(MailboxEntry& entry, std::vector<std::string> folders);
 
 } // namespace vorlane

@@ -7,6 +7,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/EntryNotes.h"
 #include "ui/FixedDialog.h"
+#include "ui/FolderField.h"
 #include "ui/QtText.h"
 #include "ui/SettingsRules.h"
 #include "ui/UpDown.h"
@@ -42,6 +43,7 @@ const char* const kImapServerCaption =
 TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent, SignInServices signIn)
     : QDialog(parent, kFixedDialogFlags)
 {
+    const SignInServices listingServices = signIn;
     // The fields in a column, the bevel across the whole window below them, the buttons in the
     // middle below that, and the notes that apply below the buttons.
     auto* column = new QVBoxLayout(this);
@@ -108,9 +110,15 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent, SignInServices
     connect(portField_, &WholeNumberField::entered, this, &TMailServerSettingsForm::PortEditEnter);
     connect(portField_, &WholeNumberField::left, this, &TMailServerSettingsForm::PortEditExit);
 
-    folderEdit_ = AddField(tr("&Folder:"), tr("The IMAP folder to watch for new mail"));
-    folderEdit_->setText(Q(FolderOrInbox({})));
-    folderEdit_->setEnabled(false);
+    // The folder, and beside it a button for the server's list of folders (IMAP only).
+    folderField_ = new FolderField(
+        this, tr("The IMAP folder to watch for new mail"),
+        [this] { return Row(S(serverNameEdit_->text())); },
+        [this, services = listingServices](Text& why) {
+            return FolderField::CredentialFor(Row({}), PasswordStaysInKeyring(), services, why);
+        });
+    folderEdit_ = folderField_->Edit();
+    AddRow(tr("&Folder:"), folderField_->MakeRow());
 
     intervalEdit_ = MakeField(tr("Duration between mail checks"));
     SetDesignWidth(*intervalEdit_, kNumberWidth);
@@ -172,7 +180,8 @@ TMailServerSettingsForm::TMailServerSettingsForm(QWidget* parent, SignInServices
     setTabOrder(protocolComboBox_, securityComboBox_);
     setTabOrder(securityComboBox_, portEdit_);
     setTabOrder(portEdit_, folderEdit_);
-    setTabOrder(folderEdit_, intervalEdit_);
+    setTabOrder(folderEdit_, folderField_->Button());
+    setTabOrder(folderField_->Button(), intervalEdit_);
 
     // A new entry is secured from the first byte: the password never crosses in plain text.
     SetSecurity(kSecurityImplicitTls);
@@ -408,7 +417,7 @@ MailboxEntry TMailServerSettingsForm::Row(std::string name) const
                      Security(),
                      PortStored(Security(), Port(), Protocol())};
     row.Protocol = Protocol();
-    row.Folder = Folder();
+    vorlane::SetWatchedFolders(row, WatchedFolders());
     row.CertificateSha256 = TrustedCertificate();
     row.SignIn = signIn_->Settings();
     return row;
@@ -442,18 +451,17 @@ void TMailServerSettingsForm::ShowProtocol(MailProtocol protocol)
     const bool imap = protocol == MailProtocol::Imap;
     serverCaption_->setText(tr(imap ? kImapServerCaption : kPop3ServerCaption));
     securityComboBox_->setItemText(kSecuritySTLS, tr(SecurityChoiceText(kSecuritySTLS, protocol)));
-    folderEdit_->setEnabled(imap);
+    folderField_->SetEnabled(imap);
 }
 
 std::string TMailServerSettingsForm::Folder() const
 {
-    const std::string folder = TrimBlanks(S(folderEdit_->text()));
-    return FolderOrInbox(folder);
+    return WatchedFolders().front();
 }
 
 void TMailServerSettingsForm::SetFolder(const std::string& folder)
 {
-    folderEdit_->setText(Q(FolderOrInbox(folder)));
+    folderField_->SetWatched({FolderOrInbox(folder)});
 }
 
 int TMailServerSettingsForm::LastAcceptedPort() const

@@ -2,12 +2,14 @@
 
 #include "config/SettingsStore.h"
 #include "mail/MailServer.h"
+#include "ui/FolderField.h"
 #include "ui/SignInFields.h"
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QGridLayout;
@@ -16,6 +18,7 @@ class QLayout;
 class QVBoxLayout;
 class QLineEdit;
 class QFrame;
+class QPushButton;
 
 namespace vorlane {
 
@@ -88,9 +91,17 @@ public:
     // POP3 or IMAP; the folder field and the server's caption follow it.
     MailProtocol Protocol() const;
     void SetProtocol(MailProtocol protocol);
-    // The IMAP folder to watch; blank means INBOX.
+    // The IMAP folder to watch (the first of them); blank means INBOX.
     std::string Folder() const;
     void SetFolder(const std::string& folder);
+    // The IMAP folders to watch, as the server spells them: typed, or chosen from its list.
+    std::vector<std::string> WatchedFolders() const { return folderField_->Watched(); }
+    void SetWatchedFolders(std::vector<std::string> folders)
+    {
+        folderField_->SetWatched(std::move(folders));
+    }
+    QPushButton* ChooseFoldersButton() const { return folderField_->Button(); }
+    FolderField* Folders() const { return folderField_; }
 
     // Where the password goes. An entry whose password stays unread in the keyring shows an
     // empty field that says so; left empty, the password stays where it is.
@@ -149,6 +160,7 @@ private:
     QComboBox* protocolComboBox_;
     QComboBox* securityComboBox_;
     QLineEdit* folderEdit_;
+    FolderField* folderField_;
     QLineEdit* portEdit_;
     WholeNumberField* portField_;
     QLineEdit* intervalEdit_;

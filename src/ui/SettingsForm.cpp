@@ -48,6 +48,8 @@ TSettingsForm::TSettingsForm(RegistryStore& store, SettingsFormServices services
 {
     if (!services_.runModal)
         services_.runModal = RunModal;
+    if (services_.signIn.passwords == nullptr)
+        services_.signIn.passwords = services_.passwords;
     if (!services_.listPhoneBookEntries)
         services_.listPhoneBookEntries = [] { return RasBinding().ListPhoneBookEntries(); };
     if (services_.executablePath.empty())
@@ -253,7 +255,7 @@ void TSettingsForm::EditGradBtnClick()
     form.IntervalUpDown()->SetPosition(row.Interval);
     form.SetPassword(row.Password);
     form.SetProtocol(row.Protocol);
-    form.SetFolder(row.Folder);
+    form.SetWatchedFolders(WatchedFolders(row));
     form.SetSecurity(row.Security, row.Port);
     form.SetTrustedCertificate(row.CertificateSha256);
     form.SetServerNameReadOnly(true);

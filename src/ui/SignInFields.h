@@ -20,6 +20,7 @@ class QWidget;
 namespace vorlane {
 
 class AccessTokens;
+class PasswordStore;
 class BrowserSignIn;
 struct TokenReply;
 
@@ -33,6 +34,9 @@ struct SignInServices
     AccessTokens* tokens = nullptr;
     // The sign-in opens the system browser; without, it only shows the address (tests).
     bool openBrowser = true;
+    // The keyring that keeps entries' passwords, for listing an entry's folders with the
+    // password it keeps. Null: only a password typed lists them.
+    PasswordStore* passwords = nullptr;
 };
 
 // The entry dialog's "Sign in with" choice (password, online account, browser, command) and the

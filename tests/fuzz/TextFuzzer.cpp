@@ -1,6 +1,7 @@
 // The field routines, the number parsers and the text encodings on arbitrary bytes, against
 // properties that hold for every input. The first byte is the field separator, the rest the text.
 #include "Require.h"
+#include "mail/imap/ModifiedUtf7.h"
 #include "util/Fields.h"
 #include "util/TextEncoding.h"
 #include "util/WholeNumber.h"
@@ -105,6 +106,25 @@ void CheckEncodings(std::string_view bytes)
 
 } // namespace
 
+// Folder names: one that decodes is the one spelling of its text, valid UTF-8 text comes back
+// from its spelling, and what is shown never holds a control character.
+void CheckFolderNames(std::string_view text)
+{
+    if (const auto decoded = DecodeModifiedUtf7(text)) {
+        Require(IsValidUtf8(*decoded), "a decoded name is UTF-8");
+        Require(EncodeModifiedUtf7(*decoded) == std::string(text),
+                "a name that decodes is the one spelling of its text");
+    }
+    if (const auto spelled = EncodeModifiedUtf7(text))
+        Require(DecodeModifiedUtf7(*spelled) == std::string(text),
+                "text comes back from its spelling");
+    const auto shown = FolderNameShown(text);
+    Require(IsValidUtf8(shown), "a shown name is UTF-8");
+    Require(std::none_of(shown.begin(), shown.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }),
+            "a shown name holds no control character");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -113,5 +133,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFields(text, static_cast<char>(data[0]));
     CheckNumbers(text);
     CheckEncodings(text);
+    CheckFolderNames(text);
     return 0;
 }

@@ -159,6 +159,18 @@ void Dovecot::RemoveMessage(const std::string& user, const std::string& file)
     std::filesystem::remove(dir_ / "home" / user / "Maildir" / file);
 }
 
+void Dovecot::AddFolder(const std::string& user, const std::string& name,
+                        const std::string& specialUse)
+{
+    const auto folder = dir_ / "home" / user / "Maildir" / ("." + name);
+    for (const char* sub : {"new", "cur", "tmp"})
+        std::filesystem::create_directories(folder / sub);
+    for (const auto& path : {folder, folder / "new", folder / "cur", folder / "tmp"})
+        Own(path);
+    if (!specialUse.empty())
+        specialUses_.emplace_back(name, specialUse);
+}
+
 void Dovecot::EnableTls(const std::string& certificateFile, const std::string& keyFile)
 {
     certificateFile_ = certificateFile;
@@ -210,6 +222,12 @@ void Dovecot::WriteConfiguration()
     config +=
         "userdb {\n  driver = static\n  args = uid=65534 gid=65534 home=" + d + "/home/%u\n}\n";
     config += "mail_location = maildir:~/Maildir\n";
+    if (!specialUses_.empty()) {
+        config += "namespace inbox {\n  inbox = yes\n  separator = .\n";
+        for (const auto& [folder, use] : specialUses_)
+            config += "  mailbox \"" + folder + "\" {\n    special_use = " + use + "\n  }\n";
+        config += "}\n";
+    }
     config += "pop3_lock_session = yes\n";
     config += "service pop3-login {\n  inet_listener pop3 {\n    port = " + std::to_string(port_) +
               "\n  }\n";

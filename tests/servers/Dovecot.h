@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace vorlane::test {
@@ -49,6 +50,11 @@ public:
     // Another mail program's doing, straight in the Maildir: the message stored under this name
     // (as AddFlaggedMessage returned it) gets these flags.
     void SetMessageFlags(const std::string& user, const std::string& name, const std::string& flags);
+    // A folder beside the user's INBOX, named as IMAP spells it (modified UTF-7, "." between the
+    // levels of the hierarchy, as Maildir++ keeps it: ".Lists.Qt"); specialUse ("\\Sent",
+    // "\\Junk", ...) is announced for it by name in the namespace (then for every user).
+    void AddFolder(const std::string& user, const std::string& name,
+                   const std::string& specialUse = {});
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
     // part of its name.
     std::vector<std::string> MaildirFiles(const std::string& user) const;
@@ -73,6 +79,7 @@ private:
     std::string introspectionMode_;
     pid_t pid_ = -1;
     int messages_ = 0;
+    std::vector<std::pair<std::string, std::string>> specialUses_; // folder, use
 };
 
 } // namespace vorlane::test

@@ -5,6 +5,7 @@
 #include "mail/MailServer.h"
 #include "support/TempDir.h"
 #include "ui/AboutForm.h"
+#include "ui/FolderChoiceDialog.h"
 #include "ui/MailServerSettingsForm.h"
 #include "ui/MessageForm.h"
 #include "ui/SettingsForm.h"
@@ -271,6 +272,25 @@ TEST_P(DialogLayoutTest, MailServerEntryDialogPlainAndWithItsWarnings)
     browser.SignIn()->AddressEdit()->setText("https://accounts.google.com/o/oauth2/v2/auth");
     QTest::mouseClick(browser.SignIn()->SignInButton(), Qt::LeftButton);
     ExpectNoFaults(browser, "entry signing in in the browser");
+}
+
+// An IMAP entry watching several folders, and the list of folders with a failure's report in its
+// place (nothing listens on the port).
+TEST_P(DialogLayoutTest, ImapEntryWithItsFoldersAndTheirChoice)
+{
+    TMailServerSettingsForm imap;
+    imap.SetProtocol(MailProtocol::Imap);
+    imap.SetWatchedFolders({"INBOX", "Entw&APw-rfe", "Sent", "Lists.Qt"});
+    ExpectNoFaults(imap, "IMAP entry watching four folders");
+
+    MailboxEntry entry{"Home", "joe", "127.0.0.1", 10, "secret"};
+    entry.Protocol = MailProtocol::Imap;
+    entry.Port = 1;
+    FolderChoiceDialog choice(nullptr, entry, {"INBOX"},
+                              [](Text&) { return std::optional(MailCredential{"secret"}); });
+    choice.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return choice.Listed(); }, 20000));
+    ExpectNoFaults(choice, "folders not listed");
 }
 
 TEST_P(DialogLayoutTest, AboutBox)

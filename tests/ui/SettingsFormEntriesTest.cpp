@@ -426,6 +426,37 @@ TEST_F(SettingsFormTest, ImapEntriesKeepTheirProtocolAndFolderAndPop3EntriesStay
     EXPECT_EQ(text("Home", "Folder"), std::nullopt);
 }
 
+TEST_F(SettingsFormTest, AnImapEntrysFoldersSurviveEditAndOkAndShowDecoded)
+{
+    const std::vector<std::string> folders = {"INBOX", "Entw&APw-rfe", "Sent"};
+    Seed([&](RegistryKey& key) {
+        auto& imap = key.CreateKey("Cloud");
+        imap.SetValue("Username", StringValue("ann"));
+        imap.SetValue("Server", StringValue("imap.example.org"));
+        imap.SetValue("Protocol", StringValue("IMAP"));
+        imap.SetValue("Folder", StringValue("INBOX"));
+        imap.SetValue("Folders", MultiStringValue(folders));
+    });
+    auto form = Open();
+    Select(*form, {0});
+    QString shown;
+    bool readOnly = false;
+    answers_.steps = {[&](QDialog& dialog) {
+        auto& entry = dynamic_cast<TMailServerSettingsForm&>(dialog);
+        shown = entry.FolderEdit()->text();
+        readOnly = entry.FolderEdit()->isReadOnly();
+        return TypeEntry("Cloud", "ann", "imap.example.org")(dialog);
+    }};
+    form->EditGradBtnClick();
+    EXPECT_EQ(shown, QString::fromUtf8("INBOX, Entw\xC3\xBC"
+                                       "rfe, Sent"));
+    EXPECT_TRUE(readOnly) << "several folders change by choosing again";
+    form->OKGradBtnClick();
+    const RegistryKey key = Stored();
+    EXPECT_EQ(ReadMultiString(*key.OpenKey("Cloud")->FindValue("Folders"), "Folders"), folders);
+    EXPECT_EQ(ReadString(*key.OpenKey("Cloud")->FindValue("Folder"), "Folder"), "INBOX");
+}
+
 TEST_F(SettingsFormTest, InTheListEnterAndADoubleClickEditAndDeleteRemoves)
 {
     for (const char* name : {"a", "b", "c"})
