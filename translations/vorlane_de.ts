@@ -521,6 +521,10 @@ SHA-256-Fingerabdruck: %5</translation>
         <source>(no subject)</source>
         <translation>(kein Betreff)</translation>
     </message>
+    <message>
+        <source>%1 (in %2)</source>
+        <translation>%1 (in %2)</translation>
+    </message>
 </context>
 <context>
     <name>PasswordStore</name>
@@ -1168,6 +1172,10 @@ Starten Sie Vorlane bis dahin erneut, um seine Einstellungen zu öffnen, oder be
     <message>
         <source>Message %1 of %2</source>
         <translation>Nachricht %1 von %2</translation>
+    </message>
+    <message>
+        <source>%1 (in %2)</source>
+        <translation>%1 (in %2)</translation>
     </message>
 </context>
 <context>

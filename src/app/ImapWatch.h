@@ -86,6 +86,8 @@ public:
     ~ImapWatch() override;
 
     const std::string& EntryName() const { return entry_.Name; }
+    // The folder it watches: the entry's first.
+    const std::string& FolderName() const { return entry_.Folder; }
     // Other times than kRenewal and kDoneAnswer (tests).
     void SetTimings(std::chrono::milliseconds renewal, std::chrono::milliseconds doneAnswer);
     // Other times than kHeartbeat and kStepTimeout.

@@ -8,6 +8,7 @@
 #include "config/PasswordStore.h"
 #include "desktop/TrayStatus.h"
 #include "mail/MailErrorReport.h"
+#include "mail/imap/ModifiedUtf7.h"
 #include "net/EntrySocket.h"
 #include "net/PeerCertificate.h"
 #include "net/SocketErrors.h"
@@ -31,8 +32,54 @@ MailPoll::MailPoll(ClientSocket& socket, NetworkWait& wait, const ActivityLog& l
 
 PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
 {
+    const auto folders =
+        entry.Protocol == MailProtocol::Imap ? WatchedFolders(entry) : std::vector<std::string>{};
+    if (folders.size() <= 1)
+        return PollFolder(entry, displayHeaders, unseenOnly);
+    // Each folder as a mailbox of its own (its header cache, its state for the next check);
+    // together they are the entry's mail, each message named with its folder.
+    PollResult total;
+    int foldersWithNews = 0;
+    total.outcome = PollResult::Outcome::Succeeded;
+    total.unseen = 0;
+    for (const auto& folder : folders) {
+        auto one = entry;
+        one.Folder = folder;
+        one.Folders.clear();
+        auto result = PollFolder(one, displayHeaders, unseenOnly);
+        if (!result.Succeeded())
+            return result;
+        total.count += result.count;
+        total.size += result.size;
+        if (total.unseen && result.unseen)
+            *total.unseen += *result.unseen;
+        else
+            total.unseen.reset();
+        const auto shown = FolderNameShown(folder);
+        for (auto& header : result.headers) {
+            header.second.Folder = shown;
+            total.headers.push_back(std::move(header));
+        }
+        // Marking read names the entry's first folder: only news of that folder alone can be
+        // marked.
+        if (!result.unseenIds.empty() && foldersWithNews++ == 0 && folder == entry.Folder)
+            total.unseenIds = std::move(result.unseenIds);
+    }
+    if (foldersWithNews > 1)
+        total.unseenIds.clear();
+    const auto kept = static_cast<std::size_t>(ImapCheck::kMaxHeaderRecords);
+    if (total.headers.size() > kept)
+        total.headers.erase(total.headers.begin(),
+                            total.headers.end() - static_cast<std::ptrdiff_t>(kept));
+    return total;
+}
+
+PollResult MailPoll::PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
+{
     const bool imap = entry.Protocol == MailProtocol::Imap;
-    if (ImapWatch* watch = imap && sessionOf_ ? sessionOf_(entry) : nullptr)
+    // The watch's connection has the entry's first folder open.
+    if (ImapWatch* watch = imap && sessionOf_ ? sessionOf_(entry) : nullptr;
+        watch != nullptr && watch->FolderName() == entry.Folder)
         if (auto result = PollInSession(*watch, entry, displayHeaders))
             return std::move(*result);
     dialogue_ = imap ? static_cast<MailDialogue*>(&imap_) : &pop3_;
@@ -223,8 +270,14 @@ std::optional<std::vector<std::string>> MailPoll::RememberMailbox(const MailboxI
 void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
 {
     std::vector<MailboxIdentity> mailboxes;
-    for (const auto& entry : entries)
+    for (const auto& entry : entries) {
+        auto one = entry;
+        for (const auto& folder : entry.Protocol == MailProtocol::Imap ? WatchedFolders(entry)
+                                                                       : std::vector<std::string>{})
+            if (one.Folder = folder; folder != entry.Folder)
+                mailboxes.push_back(MailboxIdentity::Of(one));
         mailboxes.push_back(MailboxIdentity::Of(entry));
+    }
     caches_.KeepOnly(mailboxes);
     std::erase_if(folderStates_, [&](const auto& known) {
         return std::none_of(

@@ -84,6 +84,8 @@ private:
 
     // A line of the dialogue, as long as the poll has not written too much already.
     void LogDialogueLine(const std::string& text);
+    // One folder's poll: the entry's Folder.
+    PollResult PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly);
     std::optional<PollResult> PollInSession(ImapWatch& watch, const TMailServer& entry,
                                             bool displayHeaders);
     // The result of what the dialogue found; remember: what it listed goes into the header

@@ -12,6 +12,8 @@ struct TMailMessage
 {
     std::string From;
     std::string Subject;
+    // The folder it waits in, as shown, for an entry that watches several; empty otherwise.
+    std::string Folder = {};
 
     bool operator==(const TMailMessage&) const = default;
 };

@@ -38,15 +38,17 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
         for (auto header = entry.headers.rbegin();
              header != entry.headers.rend() && notice.lines.size() < NewMailNotice::kMaxLines;
              ++header) {
-            const auto& [from, subject] = header->second;
+            const auto& [from, subject, folder] = header->second;
             const Text sender = from.empty() ? Tr("NewMail", "(no sender)") : Text(display(from));
-            notice.lines.push_back((detail == NoticeDetail::SendersOnly
-                                        ? sender
-                                        : Tr("NewMail", "%1: %2")
-                                              .Arg(sender)
-                                              .Arg(subject.empty() ? Tr("NewMail", "(no subject)")
-                                                                   : Text(display(subject))))
-                                       .Render(translate));
+            const Text line = detail == NoticeDetail::SendersOnly
+                                  ? sender
+                                  : Tr("NewMail", "%1: %2")
+                                        .Arg(sender)
+                                        .Arg(subject.empty() ? Tr("NewMail", "(no subject)")
+                                                             : Text(display(subject)));
+            notice.lines.push_back(
+                (folder.empty() ? line : Tr("NewMail", "%1 (in %2)").Arg(line).Arg(Text(folder)))
+                    .Render(translate));
         }
     }
     return notice;

@@ -29,7 +29,12 @@ HeaderLines HeaderLinesAt(const MailMessageList* headers, int position)
         return lines(unknown, unknown);
     }
     const TMailMessage& message = (*headers)[static_cast<std::size_t>(position)].second;
-    return lines(Q(DisplayHeaderText(message.From)), Q(DisplayHeaderText(message.Subject)));
+    const QString subject = Q(DisplayHeaderText(message.Subject));
+    return lines(Q(DisplayHeaderText(message.From)),
+                 message.Folder.empty()
+                     ? subject
+                     : QCoreApplication::translate("vorlane::TMessageForm", "%1 (in %2)")
+                           .arg(subject, Q(message.Folder)));
 }
 
 } // namespace vorlane

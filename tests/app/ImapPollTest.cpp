@@ -135,9 +135,10 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
     EXPECT_TRUE(f.Logged("IMAP: the check runs in the watch's open connection."));
     const auto log = f.Log();
     // Dovecot offers QRESYNC: the checks after the first ask only for what changed.
-    EXPECT_GE(std::count_if(log.begin(), log.end(),
-                            [](const std::string& line) { return Contains(line, "(CHANGEDSINCE "); }),
-              2);
+    EXPECT_GE(
+        std::count_if(log.begin(), log.end(),
+                      [](const std::string& line) { return Contains(line, "(CHANGEDSINCE "); }),
+        2);
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) { return Contains(line, " LOGIN joe "); }),
               1);
@@ -145,6 +146,46 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
     for (const auto& name : flagsBefore)
         EXPECT_NE(std::find(flagsAfter.begin(), flagsAfter.end(), name), flagsAfter.end())
             << name << " changed";
+}
+
+TEST(ImapPoll, AnEntryWatchingSeveralFoldersAnnouncesTheMailOfEachNamingItsFolder)
+{
+    REQUIRE_DOVECOT();
+    Dovecot server;
+    server.AddUser("joe", "secret");
+    server.AddFolder("joe", "Lists");
+    server.AddFolder("joe", "Spam");
+    server.AddMessage("joe", "Ann <ann@example.org>", "In the inbox");
+    server.AddMessageToFolder("joe", "Spam", "Spammer <s@example.org>", "Not watched");
+    server.Start();
+
+    ControllerFixture f;
+    auto settings = ControllerFixture::LoggingSettings();
+    settings.DisplayHeaders = true;
+    settings.DesktopNotification = true;
+    auto row = ImapRow("Cloud", "joe", "secret", server.ImapPort());
+    SetWatchedFolders(row, {"INBOX", "Lists"});
+    f.Store({row}, settings);
+    auto& c = f.Create(0);
+    ASSERT_EQ(f.desktop.newMail.size(), 1u);
+    EXPECT_EQ(f.desktop.newMail[0].text, "A new mail message has arrived at 'Cloud'");
+    ASSERT_EQ(f.desktop.newMail[0].headers.size(), 1u);
+    EXPECT_EQ(f.desktop.newMail[0].headers[0].second.Folder, "INBOX");
+
+    // Mail filtered into the second folder: found at the entry's next check (this server's
+    // IDLE watches the first folder only).
+    server.AddMessageToFolder("joe", "Lists", "Bob <bob@example.org>", "On the list");
+    c.ChecknowMenuItemClick(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 2; }, 10000));
+    EXPECT_EQ(f.desktop.newMail[1].text, "A new mail message has arrived at 'Cloud'");
+    EXPECT_EQ(c.MailServers()[0].MessageCount, 2) << "both folders' unseen mail";
+    ASSERT_EQ(f.desktop.newMail[1].headers.size(), 2u);
+    EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Subject, "On the list");
+    EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Folder, "Lists");
+    ASSERT_FALSE(f.desktop.notices.empty());
+    EXPECT_EQ(f.desktop.notices.back().lines.front(),
+              "Bob <bob@example.org>: On the list (in Lists)");
+    EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages.front();
 }
 
 TEST(ImapPoll, ACheckThatLosesTheWatchsConnectionIsDoneInAConnectionOfItsOwn)

@@ -114,6 +114,16 @@ int Dovecot::AddMessage(const std::string& user, const std::string& from,
     return static_cast<int>(message.size());
 }
 
+void Dovecot::AddMessageToFolder(const std::string& user, const std::string& folder,
+                                 const std::string& from, const std::string& subject)
+{
+    const auto message = MessageText(from, subject, ++messages_, "Hello.");
+    const auto file =
+        dir_ / "home" / user / "Maildir" / ("." + folder) / "new" / MaildirName(messages_);
+    WriteFile(file, message);
+    Own(file);
+}
+
 std::string Dovecot::AddFlaggedMessage(const std::string& user, const std::string& from,
                                        const std::string& subject, const std::string& flags)
 {

@@ -53,6 +53,9 @@ public:
     // A folder beside the user's INBOX, named as IMAP spells it (modified UTF-7, "." between the
     // levels of the hierarchy, as Maildir++ keeps it: ".Lists.Qt"); specialUse ("\\Sent",
     // "\\Junk", ...) is announced for it by name in the namespace (then for every user).
+    // Delivers a message into a folder that AddFolder made.
+    void AddMessageToFolder(const std::string& user, const std::string& folder,
+                            const std::string& from, const std::string& subject);
     void AddFolder(const std::string& user, const std::string& name,
                    const std::string& specialUse = {});
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
