@@ -98,6 +98,9 @@ void ImapWatch::Start()
     options.fetchHeaders = plan.fetchHeaders;
     options.cache = plan.cache;
     options.idle = true;
+    // The entry's other folders are told of in this connection where the server has NOTIFY.
+    options.notifyFolders = WatchedFolders(entry_);
+    std::erase(options.notifyFolders, entry_.Folder);
     // The server's news makes what an earlier check found old.
     options.mailboxChanged = [this](const std::string&, std::uint32_t) {
         fresh_.invalidate();

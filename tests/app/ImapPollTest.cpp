@@ -148,44 +148,64 @@ TEST(ImapPoll, WhileTheFolderIsWatchedANewMessageIsAnnouncedWithoutWaitingForThe
             << name << " changed";
 }
 
+// An entry that watches two folders, against a Dovecot with NOTIFY (its default) and without
+// (no mailbox list index): mail filtered into the second folder is announced with its folder
+// named, at once where the watch's connection hears of it, else at the entry's next check.
 TEST(ImapPoll, AnEntryWatchingSeveralFoldersAnnouncesTheMailOfEachNamingItsFolder)
 {
     REQUIRE_DOVECOT();
-    Dovecot server;
-    server.AddUser("joe", "secret");
-    server.AddFolder("joe", "Lists");
-    server.AddFolder("joe", "Spam");
-    server.AddMessage("joe", "Ann <ann@example.org>", "In the inbox");
-    server.AddMessageToFolder("joe", "Spam", "Spammer <s@example.org>", "Not watched");
-    server.Start();
+    for (const bool notify : {true, false}) {
+        SCOPED_TRACE(notify ? "NOTIFY" : "no NOTIFY");
+        Dovecot server;
+        server.AddUser("joe", "secret");
+        if (!notify)
+            server.AddSetting("mailbox_list_index = no");
+        server.AddFolder("joe", "Lists");
+        server.AddFolder("joe", "Spam");
+        server.AddMessage("joe", "Ann <ann@example.org>", "In the inbox");
+        server.AddMessageToFolder("joe", "Spam", "Spammer <s@example.org>", "Not watched");
+        server.Start();
 
-    ControllerFixture f;
-    auto settings = ControllerFixture::LoggingSettings();
-    settings.DisplayHeaders = true;
-    settings.DesktopNotification = true;
-    auto row = ImapRow("Cloud", "joe", "secret", server.ImapPort());
-    SetWatchedFolders(row, {"INBOX", "Lists"});
-    f.Store({row}, settings);
-    auto& c = f.Create(0);
-    ASSERT_EQ(f.desktop.newMail.size(), 1u);
-    EXPECT_EQ(f.desktop.newMail[0].text, "A new mail message has arrived at 'Cloud'");
-    ASSERT_EQ(f.desktop.newMail[0].headers.size(), 1u);
-    EXPECT_EQ(f.desktop.newMail[0].headers[0].second.Folder, "INBOX");
+        ControllerFixture f;
+        auto settings = ControllerFixture::LoggingSettings();
+        settings.DisplayHeaders = true;
+        settings.DesktopNotification = true;
+        auto row = ImapRow("Cloud", "joe", "secret", server.ImapPort());
+        SetWatchedFolders(row, {"INBOX", "Lists"});
+        f.Store({row}, settings);
+        auto& c = f.Create(0);
+        ASSERT_EQ(f.desktop.newMail.size(), 1u);
+        EXPECT_EQ(f.desktop.newMail[0].text, "A new mail message has arrived at 'Cloud'");
+        ASSERT_EQ(f.desktop.newMail[0].headers.size(), 1u);
+        EXPECT_EQ(f.desktop.newMail[0].headers[0].second.Folder, "INBOX");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.WatchingFolderOf("Cloud"); }, 10000));
+        const auto log = f.Log();
+        EXPECT_EQ(std::any_of(log.begin(), log.end(),
+                              [](const std::string& line) {
+                                  return Contains(line, " NOTIFY SET (selected (MessageNew "
+                                                        "MessageExpunge FlagChange)) (mailboxes "
+                                                        "(Lists) (MessageNew MessageExpunge "
+                                                        "FlagChange))");
+                              }),
+                  notify);
 
-    // Mail filtered into the second folder: found at the entry's next check (this server's
-    // IDLE watches the first folder only).
-    server.AddMessageToFolder("joe", "Lists", "Bob <bob@example.org>", "On the list");
-    c.ChecknowMenuItemClick(-1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 2; }, 10000));
-    EXPECT_EQ(f.desktop.newMail[1].text, "A new mail message has arrived at 'Cloud'");
-    EXPECT_EQ(c.MailServers()[0].MessageCount, 2) << "both folders' unseen mail";
-    ASSERT_EQ(f.desktop.newMail[1].headers.size(), 2u);
-    EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Subject, "On the list");
-    EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Folder, "Lists");
-    ASSERT_FALSE(f.desktop.notices.empty());
-    EXPECT_EQ(f.desktop.notices.back().lines.front(),
-              "Bob <bob@example.org>: On the list (in Lists)");
-    EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages.front();
+        server.AddMessageToFolder("joe", "Lists", "Bob <bob@example.org>", "On the list");
+        if (!notify) {
+            QTest::qWait(1500);
+            EXPECT_EQ(f.desktop.newMail.size(), 1u) << "no word of the other folder";
+            c.ChecknowMenuItemClick(-1); // as the entry's interval would
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 2; }, 10000));
+        EXPECT_EQ(f.desktop.newMail[1].text, "A new mail message has arrived at 'Cloud'");
+        EXPECT_EQ(c.MailServers()[0].MessageCount, 2) << "both folders' unseen mail";
+        ASSERT_EQ(f.desktop.newMail[1].headers.size(), 2u);
+        EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Subject, "On the list");
+        EXPECT_EQ(f.desktop.newMail[1].headers[1].second.Folder, "Lists");
+        ASSERT_FALSE(f.desktop.notices.empty());
+        EXPECT_EQ(f.desktop.notices.back().lines.front(),
+                  "Bob <bob@example.org>: On the list (in Lists)");
+        EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages.front();
+    }
 }
 
 TEST(ImapPoll, ACheckThatLosesTheWatchsConnectionIsDoneInAConnectionOfItsOwn)

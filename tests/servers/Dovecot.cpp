@@ -238,6 +238,7 @@ void Dovecot::WriteConfiguration()
             config += "  mailbox \"" + folder + "\" {\n    special_use = " + use + "\n  }\n";
         config += "}\n";
     }
+    config += extraSettings_;
     config += "pop3_lock_session = yes\n";
     config += "service pop3-login {\n  inet_listener pop3 {\n    port = " + std::to_string(port_) +
               "\n  }\n";

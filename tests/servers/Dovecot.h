@@ -67,6 +67,8 @@ public:
     // Deletes a message behind the server's back, as another mail program expunges it; file as
     // MaildirFiles names it.
     void RemoveMessage(const std::string& user, const std::string& file);
+    // A line of configuration besides the usual ones ("mailbox_list_index = no": no NOTIFY).
+    void AddSetting(const std::string& line) { extraSettings_ += line + "\n"; }
     void Start();
 
 private:
@@ -83,6 +85,7 @@ private:
     pid_t pid_ = -1;
     int messages_ = 0;
     std::vector<std::pair<std::string, std::string>> specialUses_; // folder, use
+    std::string extraSettings_;
 };
 
 } // namespace vorlane::test

@@ -142,6 +142,10 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
     } else if (name == "OK" && (response.code == "HIGHESTMODSEQ" || response.code == "NOMODSEQ") &&
                MailState == ImapStep::ExamineSent) {
         examineModSeq_ = Number64(response.codeArguments);
+    } else if (name == "STATUS" && options_.idle) {
+        // News of another watched folder (NOTIFY).
+        if (options_.messagesChanged)
+            options_.messagesChanged();
     } else if (name == "ENABLED") {
         qresync_ =
             std::any_of(response.values.begin(), response.values.end(),
@@ -357,6 +361,7 @@ void ImapDialogue::TlsEstablished()
 void ImapDialogue::AfterCheck()
 {
     if (options_.idle && Has("IDLE") && !logoutWanted_) {
+        WatchOtherFolders();
         StartIdle();
         // A check asked for after this one's search: from IDLE as soon as it is accepted.
         if (checkWanted_) {

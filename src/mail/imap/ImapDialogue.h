@@ -47,6 +47,9 @@ struct ImapOptions
     // first message on the command line where the server announces SASL-IR (RFC 4959). A token
     // the server refuses ends the dialogue with MailFailure::TokenRefused.
     std::optional<TokenSignIn> token = std::nullopt;
+    // In IDLE, news of these folders too, where the server offers NOTIFY (RFC 5465): a new
+    // message, an expunge or a flag changed there is told through messagesChanged.
+    std::vector<std::string> notifyFolders = {};
     // Instead of checking the folder: the task's commands once logged in, then LOGOUT. The
     // caller owns the task; it outlives the dialogue.
     ImapTask* task = nullptr;
@@ -206,6 +209,8 @@ private:
     // After a check: IDLE in a session whose server has it, else LOGOUT.
     void AfterCheck();
     void StartIdle();
+    // NOTIFY for the other folders, once a session, before its first IDLE.
+    void WatchOtherFolders();
     // The task's next commands, or LOGOUT once it asks for nothing more.
     void RunTask();
     void Logout() { SendCommand(ImapStep::LogoutSent, {"LOGOUT"}, "LOGOUT"); }
@@ -247,6 +252,7 @@ private:
     int checksDone_ = 0;
     int taskCommandsOut_ = 0; // commands of the task not answered yet
     bool enableSent_ = false;
+    bool notifySent_ = false;
     bool qresync_ = false;            // the server enabled QRESYNC for this session
     std::uint64_t examineModSeq_ = 0; // HIGHESTMODSEQ when the folder was opened
     std::optional<ImapFolderState> resume_;

@@ -148,4 +148,28 @@ void ImapDialogue::Check(bool fetchHeaders, const HeaderCache* cache, MailMessag
     // Otherwise the check under way ends in IDLE, which this one then ends.
 }
 
+void ImapDialogue::WatchOtherFolders()
+{
+    if (!Has("NOTIFY") || options_.notifyFolders.empty() || std::exchange(notifySent_, true))
+        return;
+    // The folder open and the others, for the same events; a server that refuses leaves the
+    // others to the entry's interval.
+    std::vector<std::string> pieces{
+        "NOTIFY SET (selected (MessageNew MessageExpunge FlagChange)) (mailboxes ("};
+    std::string logged = pieces.front();
+    for (std::size_t i = 0; i < options_.notifyFolders.size(); ++i) {
+        if (i > 0)
+            pieces.back() += ' ';
+        AddAstring(pieces, options_.notifyFolders[i]);
+        logged += (i > 0 ? " " : "") + options_.notifyFolders[i];
+    }
+    // A name that needs a literal would have to wait for the server's word: IDLE follows at once.
+    if (pieces.size() > 1 && !Has("LITERAL+"))
+        return;
+    const std::string events = ") (MessageNew MessageExpunge FlagChange))";
+    pieces.back() += events;
+    SendCommand(ImapStep::TaskSent, pieces, logged + events);
+    commands_.Newest().optional = true;
+}
+
 } // namespace vorlane
