@@ -59,7 +59,7 @@ void MailPass::PollEntry(TMailServer& entry)
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
     NoteChange(entry, countBefore, news.announce);
     if (news.announce)
-        Announce(entry, news.count, result.unseenIds);
+        Announce(entry, news.count, result.unseenIds, result.unseenFolder);
 }
 
 void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announced)
@@ -75,7 +75,7 @@ void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announ
 }
 
 void MailPass::Announce(const TMailServer& entry, int count,
-                        const std::vector<std::string>& unseenIds)
+                        const std::vector<std::string>& unseenIds, const std::string& folder)
 {
     auto& desktop = services_.desktop;
     services_.tray.NewMailArrived();
@@ -98,7 +98,7 @@ void MailPass::Announce(const TMailServer& entry, int count,
                  ? MailMessageList(headers_.end() - static_cast<std::ptrdiff_t>(shown),
                                    headers_.end())
                  : MailMessageList{},
-             AnnouncedImapMessages(entry, unseenIds)});
+             AnnouncedImapMessages(InFolder(entry, folder), unseenIds)});
     }
 }
 

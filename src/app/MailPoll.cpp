@@ -43,10 +43,7 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     total.outcome = PollResult::Outcome::Succeeded;
     total.unseen = 0;
     for (const auto& folder : folders) {
-        auto one = entry;
-        one.Folder = folder;
-        one.Folders.clear();
-        auto result = PollFolder(one, displayHeaders, unseenOnly);
+        auto result = PollFolder(InFolder(entry, folder), displayHeaders, unseenOnly);
         if (!result.Succeeded())
             return result;
         total.count += result.count;
@@ -60,13 +57,16 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
             header.second.Folder = shown;
             total.headers.push_back(std::move(header));
         }
-        // Marking read names the entry's first folder: only news of that folder alone can be
-        // marked.
-        if (!result.unseenIds.empty() && foldersWithNews++ == 0 && folder == entry.Folder)
+        // What a notification marks read is of one folder: news of several folders, none.
+        if (!result.unseenIds.empty() && foldersWithNews++ == 0) {
             total.unseenIds = std::move(result.unseenIds);
+            total.unseenFolder = folder;
+        }
     }
-    if (foldersWithNews > 1)
+    if (foldersWithNews > 1) {
         total.unseenIds.clear();
+        total.unseenFolder.clear();
+    }
     const auto kept = static_cast<std::size_t>(ImapCheck::kMaxHeaderRecords);
     if (total.headers.size() > kept)
         total.headers.erase(total.headers.begin(),
@@ -271,12 +271,10 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
 {
     std::vector<MailboxIdentity> mailboxes;
     for (const auto& entry : entries) {
-        auto one = entry;
-        for (const auto& folder : entry.Protocol == MailProtocol::Imap ? WatchedFolders(entry)
-                                                                       : std::vector<std::string>{})
-            if (one.Folder = folder; folder != entry.Folder)
-                mailboxes.push_back(MailboxIdentity::Of(one));
         mailboxes.push_back(MailboxIdentity::Of(entry));
+        if (entry.Protocol == MailProtocol::Imap)
+            for (const auto& folder : WatchedFolders(entry))
+                mailboxes.push_back(MailboxIdentity::Of(InFolder(entry, folder)));
     }
     caches_.KeepOnly(mailboxes);
     std::erase_if(folderStates_, [&](const auto& known) {

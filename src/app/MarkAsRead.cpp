@@ -37,8 +37,12 @@ void MarkAsRead::Mark(const std::vector<AnnouncedMessages>& announced)
         const TMailServer* found = services_.entryNamed(name);
         const std::optional<TMailServer> entry =
             found != nullptr ? std::optional(*found) : std::nullopt;
-        if (!entry || entry->Protocol != MailProtocol::Imap ||
-            !(MailboxIdentity::Of(*entry) == part.mailbox)) {
+        // The same server and user: the folder is the announced one, which the entry may watch
+        // beside its first (or no longer: the server then says whether it is still there).
+        auto account = part.mailbox;
+        auto now = entry ? MailboxIdentity::Of(*entry) : MailboxIdentity{};
+        account.Folder = now.Folder = {};
+        if (!entry || entry->Protocol != MailProtocol::Imap || !(now == account)) {
             Failed(*click,
                    "Mark as read [" + name +
                        "]: the entry no longer names the mailbox of that mail; nothing marked",

@@ -99,4 +99,14 @@ void TMailServer::SetMailboxSize(std::int64_t size)
     MailboxSize = size;
 }
 
+TMailServer InFolder(const TMailServer& entry, const std::string& folder)
+{
+    if (folder.empty())
+        return entry;
+    auto one = entry;
+    one.Folder = folder;
+    one.Folders.clear();
+    return one;
+}
+
 } // namespace vorlane

@@ -49,4 +49,8 @@ struct TMailServer : MailboxEntry
     bool IsAddress;          // Host is a dotted address that needs no name lookup
 };
 
+// The entry as it reaches one of the folders it watches, a mailbox of its own (blank: the entry
+// as it is).
+TMailServer InFolder(const TMailServer& entry, const std::string& folder);
+
 } // namespace vorlane

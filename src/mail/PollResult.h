@@ -30,6 +30,8 @@ struct PollResult
     std::optional<int> unseen;
     // Their unique ids, where the server listed them (an IMAP folder's "UIDVALIDITY.UID").
     std::vector<std::string> unseenIds;
+    // IMAP: the folder of those messages, for an entry that watches several (empty: its Folder).
+    std::string unseenFolder;
     MailMessageList headers;
     MailFailure failure = MailFailure::None;
     // The failure came from the network (no answer, a reset, nothing listening, no route, no

@@ -205,6 +205,20 @@ TEST(ImapPoll, AnEntryWatchingSeveralFoldersAnnouncesTheMailOfEachNamingItsFolde
         EXPECT_EQ(f.desktop.notices.back().lines.front(),
                   "Bob <bob@example.org>: On the list (in Lists)");
         EXPECT_TRUE(f.desktop.messages.empty()) << f.desktop.messages.front();
+
+        // Mark as read marks it in its folder.
+        const auto markable = f.desktop.notices.back().markable;
+        ASSERT_EQ(markable.size(), 1u);
+        EXPECT_EQ(markable[0].folder, "Lists");
+        c.NotificationActionInvoked(NotificationAction::MarkAsRead, markable);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return f.Logged("Mark as read [Cloud]: 1 message(s) in Lists marked read"); },
+            20000));
+        const auto flags = server.MaildirFlags("joe", "Lists");
+        ASSERT_EQ(flags.size(), 1u);
+        EXPECT_EQ(flags.begin()->second, "S");
+        EXPECT_EQ(server.MaildirFlags("joe").begin()->second, "")
+            << "the inbox's mail stays unseen";
     }
 }
 

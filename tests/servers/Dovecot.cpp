@@ -142,21 +142,23 @@ void Dovecot::SetMessageFlags(const std::string& user, const std::string& name,
     std::filesystem::rename(folder / name, folder / (name.substr(0, name.find(":2,") + 3) + flags));
 }
 
-std::vector<std::string> Dovecot::MaildirFiles(const std::string& user) const
+std::vector<std::string> Dovecot::MaildirFiles(const std::string& user,
+                                               const std::string& folder) const
 {
     std::vector<std::string> names;
+    const auto maildir = dir_ / "home" / user / "Maildir" / (folder.empty() ? "" : "." + folder);
     for (const char* sub : {"new", "cur"})
-        for (const auto& entry :
-             std::filesystem::directory_iterator(dir_ / "home" / user / "Maildir" / sub))
+        for (const auto& entry : std::filesystem::directory_iterator(maildir / sub))
             names.push_back(std::string(sub) + "/" + entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::map<std::string, std::string> Dovecot::MaildirFlags(const std::string& user) const
+std::map<std::string, std::string> Dovecot::MaildirFlags(const std::string& user,
+                                                         const std::string& folder) const
 {
     std::map<std::string, std::string> flags;
-    for (const auto& file : MaildirFiles(user)) {
+    for (const auto& file : MaildirFiles(user, folder)) {
         const auto name = file.substr(file.find('/') + 1);
         const auto info = name.find(":2,");
         flags[name.substr(0, name.find(':'))] = info == name.npos ? "" : name.substr(info + 3);

@@ -49,7 +49,8 @@ public:
                                   const std::string& subject, const std::string& flags);
     // Another mail program's doing, straight in the Maildir: the message stored under this name
     // (as AddFlaggedMessage returned it) gets these flags.
-    void SetMessageFlags(const std::string& user, const std::string& name, const std::string& flags);
+    void SetMessageFlags(const std::string& user, const std::string& name,
+                         const std::string& flags);
     // A folder beside the user's INBOX, named as IMAP spells it (modified UTF-7, "." between the
     // levels of the hierarchy, as Maildir++ keeps it: ".Lists.Qt"); specialUse ("\\Sent",
     // "\\Junk", ...) is announced for it by name in the namespace (then for every user).
@@ -60,10 +61,13 @@ public:
                    const std::string& specialUse = {});
     // The names of the files in the user's Maildir (new/ and cur/), sorted: a message's flags are
     // part of its name.
-    std::vector<std::string> MaildirFiles(const std::string& user) const;
+    // folder: one that AddFolder made, instead of the INBOX.
+    std::vector<std::string> MaildirFiles(const std::string& user,
+                                          const std::string& folder = {}) const;
     // Each message's Maildir flags ("S" seen, "F" flagged, ...) by the unique part of its file
     // name, which stays while the server moves the file from new/ to cur/.
-    std::map<std::string, std::string> MaildirFlags(const std::string& user) const;
+    std::map<std::string, std::string> MaildirFlags(const std::string& user,
+                                                    const std::string& folder = {}) const;
     // Deletes a message behind the server's back, as another mail program expunges it; file as
     // MaildirFiles names it.
     void RemoveMessage(const std::string& user, const std::string& file);
