@@ -59,8 +59,10 @@ struct ImapOptions
 // CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED, or an access
 // token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE,
 // UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not known yet,
-// optionally IDLE with further checks, LOGOUT. It never changes a flag, never moves or deletes:
-// no SELECT, no STORE, and headers are fetched with BODY.PEEK. MailState tells how far it got
+// optionally IDLE with further checks, LOGOUT. The check never changes a flag, never moves or
+// deletes: no SELECT, no STORE, and headers are fetched with BODY.PEEK. A session with a task
+// (ImapTask) sends the task's commands instead of the check: only marking announced mail read,
+// on the user's click, writes. MailState tells how far it got
 // (ImapStep): the step of the oldest command not answered yet.
 //
 // Commands whose answers decide nothing for each other go out together (RFC 3501 5.5): a plain
