@@ -109,7 +109,9 @@ void TokenCommand::Ended(int exitCode, QProcess::ExitStatus status)
                                                         ErrorWords(errors_)));
         return;
     }
-    const auto token = output_.left(output_.indexOf('\n')).trimmed();
+    // The first line, which a command need not end with a line break.
+    const auto lineEnd = output_.indexOf('\n');
+    const auto token = (lineEnd < 0 ? output_ : output_.left(lineEnd)).trimmed();
     if (token.isEmpty()) {
         Finish(TokenReply::Failure(Outcome::Failed,
                                    "The token command printed no token." + ErrorWords(errors_)));

@@ -35,6 +35,7 @@ TEST(TokenCommand, TakesTheFirstLineOfOutputAndTellsEveryFailureWithoutIt)
     } cases[] = {
         {"printf 'tok-123\\nsecond line\\n'", Outcome::Granted, ""},
         {"echo '  tok-123  ' | cat", Outcome::Granted, ""},
+        {"printf tok-123", Outcome::Granted, ""}, // no line break after it
         {"echo tok-leaked; echo \"no network\" >&2; exit 3", Outcome::Failed,
          "The token command failed with exit code 3. It said: no network"},
         {"echo; echo 'locked\x1b[2J' >&2", Outcome::Failed,
