@@ -182,10 +182,11 @@ bool ImapCheck::TakeFetch(const ImapResponse& response, bool savedResult)
 
 void ImapCheck::Complete(std::uint32_t uidValidity)
 {
+    unseenSizes = std::move(sizes_);
+    sizes_.clear();
     unseenSize = 0;
-    for (const auto& [uid, size] : sizes_)
+    for (const auto& [uid, size] : unseenSizes)
         unseenSize += size;
-    unseenSizes = sizes_;
     // The records of the last check that ended stay until this one ends: they match the ids
     // the dialogue keeps.
     recordIds.clear();
@@ -198,7 +199,6 @@ void ImapCheck::Complete(std::uint32_t uidValidity)
                                          found != headers_.end() ? found->second : TMailMessage{});
         recordIds.push_back(uidValidity != 0 ? CacheId(uidValidity, uid) : std::string());
     }
-    sizes_.clear();
     headers_.clear();
     headersAsked_.clear();
 }

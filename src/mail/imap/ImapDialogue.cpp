@@ -75,7 +75,7 @@ bool ImapDialogue::Handle(ImapResponse&& response)
 {
     LogResponse(response);
     if (response.code == "CAPABILITY")
-        Capabilities = CapabilityWords(response.codeArguments);
+        Capabilities = UpperCaseWords(response.codeArguments);
     switch (response.kind) {
     case ImapResponse::Kind::Untagged:
         HandleUntagged(response);
@@ -128,7 +128,7 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
         std::string words;
         for (const auto& value : response.values)
             words += value.text + " ";
-        Capabilities = CapabilityWords(words);
+        Capabilities = UpperCaseWords(words);
     }
     if (taskCommandsOut_ > 0) {
         if (!options_.task->Take(response, Detail)) {

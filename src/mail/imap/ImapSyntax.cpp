@@ -1,9 +1,8 @@
 #include "mail/imap/ImapSyntax.h"
 
-#include "util/AsciiCase.h"
+#include "util/WholeNumber.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <string>
 
@@ -29,13 +28,7 @@ std::uint32_t Number32(std::string_view digits)
 
 std::uint64_t Number64(std::string_view digits)
 {
-    std::uint64_t number = 0;
-    const auto end = digits.data() + digits.size();
-    const auto [at, error] = std::from_chars(digits.data(), end, number);
-    return error == std::errc() && at == end && !digits.empty() && digits[0] != '-' &&
-                   number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-               ? number
-               : 0;
+    return static_cast<std::uint64_t>(ParseSize(digits).value_or(0));
 }
 
 std::optional<UidRangeList> UidRanges(std::string_view set)
@@ -55,18 +48,6 @@ std::optional<UidRangeList> UidRanges(std::string_view set)
             return ranges;
         set.remove_prefix(comma + 1);
     }
-}
-
-std::set<std::string> CapabilityWords(std::string_view words)
-{
-    std::set<std::string> capabilities;
-    while (!words.empty()) {
-        const auto blank = words.find(' ');
-        if (blank != 0)
-            capabilities.insert(AsciiUpper(words.substr(0, blank)));
-        words.remove_prefix(blank == std::string_view::npos ? words.size() : blank + 1);
-    }
-    return capabilities;
 }
 
 } // namespace vorlane

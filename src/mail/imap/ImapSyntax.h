@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +12,8 @@
 
 namespace vorlane {
 
-// How the IMAP dialogue reads what the server sends: UIDs, 32-bit numbers, capabilities (RFC
-// 3501 section 9). What it writes is ImapCommandText's.
+// How the IMAP dialogue reads what the server sends: UIDs, UID sets and numbers (RFC 3501
+// section 9; capabilities are UpperCaseWords). What it writes is ImapCommandText's.
 
 // A message's UID (nz-number), or 0 for anything else.
 std::uint32_t Uid(const ImapValue& value);
@@ -30,8 +29,5 @@ std::optional<UidRangeList> UidRanges(std::string_view set);
 // A number of at most 63 bits written in digits alone (a modification sequence), or 0 for
 // anything else.
 std::uint64_t Number64(std::string_view digits);
-
-// The words of a capability list, in upper case.
-std::set<std::string> CapabilityWords(std::string_view words);
 
 } // namespace vorlane
