@@ -41,7 +41,6 @@ public:
     void Start(std::chrono::milliseconds timeout = kDefaultTimeout);
     // Closes the connection at once; finished follows as a failure (never twice).
     void Cancel();
-    bool Running() const { return running_; }
     // Why the session failed, in plain words with the server's own; empty after a success.
     const Text& Report() const { return report_; }
 
