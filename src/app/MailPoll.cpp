@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <string_view>
 
 namespace vorlane {
@@ -277,11 +278,10 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
                 mailboxes.push_back(MailboxIdentity::Of(InFolder(entry, folder)));
     }
     caches_.KeepOnly(mailboxes);
-    std::erase_if(folderStates_, [&](const auto& known) {
-        return std::none_of(
-            mailboxes.begin(), mailboxes.end(),
-            [&](const MailboxIdentity& mailbox) { return mailbox.FileStem() == known.first; });
-    });
+    std::set<std::string> kept;
+    for (const auto& mailbox : mailboxes)
+        kept.insert(mailbox.FileStem());
+    std::erase_if(folderStates_, [&](const auto& known) { return !kept.contains(known.first); });
 }
 
 Text MailPoll::ReportFailure(const TMailServer& entry)
