@@ -98,9 +98,10 @@ void ImapWatch::Start()
     options.fetchHeaders = plan.fetchHeaders;
     options.cache = plan.cache;
     options.idle = true;
-    // The entry's other folders are told of in this connection where the server has NOTIFY.
-    options.notifyFolders = WatchedFolders(entry_);
-    std::erase(options.notifyFolders, entry_.Folder);
+    // The entry's other folders are served by this connection too: their status with every
+    // check, and their news where the server has NOTIFY.
+    options.otherFolders = WatchedFolders(entry_);
+    std::erase(options.otherFolders, entry_.Folder);
     // The server's news makes what an earlier check found old.
     options.mailboxChanged = [this](const std::string&, std::uint32_t) {
         fresh_.invalidate();

@@ -28,6 +28,8 @@ namespace vorlane {
 // The connection is the entry's only one: every opening checks the folder in the same writes
 // as the login (the mail of a gap is found so), and a poll of the entry runs in it (BeginCheck:
 // DONE and NOOP, the search and the fetches, IDLE again) rather than logging in a second time.
+// Every check asks for the status of the entry's other folders as well, and where the server
+// has NOTIFY their news is heard in IDLE too.
 //
 // A link can die without closing anything (a suspend, Wi-Fi gone). So every step has a
 // time-out, and a watch that has heard nothing in IDLE for the heartbeat's time ends IDLE with

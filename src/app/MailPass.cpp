@@ -7,6 +7,7 @@
 #include "desktop/Desktop.h"
 #include "desktop/TrayStatus.h"
 #include "mail/NewMail.h"
+#include "mail/imap/AnnouncedMessages.h"
 #include "ui/QtText.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void MailPass::PollEntry(TMailServer& entry)
     const auto news = TakePollResult(entry, result, settings_.AnnounceUnseenOnly);
     NoteChange(entry, countBefore, news.announce);
     if (news.announce)
-        Announce(entry, news.count, result.unseenIds, result.unseenFolder);
+        Announce(entry, news.count, result);
 }
 
 void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announced)
@@ -74,8 +75,7 @@ void MailPass::NoteChange(const TMailServer& entry, int countBefore, bool announ
         otherChange_ = true;
 }
 
-void MailPass::Announce(const TMailServer& entry, int count,
-                        const std::vector<std::string>& unseenIds, const std::string& folder)
+void MailPass::Announce(const TMailServer& entry, int count, const PollResult& result)
 {
     auto& desktop = services_.desktop;
     services_.tray.NewMailArrived();
@@ -98,7 +98,7 @@ void MailPass::Announce(const TMailServer& entry, int count,
                  ? MailMessageList(headers_.end() - static_cast<std::ptrdiff_t>(shown),
                                    headers_.end())
                  : MailMessageList{},
-             AnnouncedImapMessages(InFolder(entry, folder), unseenIds)});
+             AnnouncedImapMessages(entry, result)});
     }
 }
 

@@ -54,10 +54,9 @@ public:
 
 private:
     void PollEntry(TMailServer& entry);
-    // The entry's new mail, when the poll found any (unseenIds: which messages, where listed,
-    // in folder: empty for the entry's Folder).
-    void Announce(const TMailServer& entry, int count, const std::vector<std::string>& unseenIds,
-                  const std::string& folder);
+    // The entry's new mail, when its poll found any (the result tells which messages, where
+    // listed).
+    void Announce(const TMailServer& entry, int count, const PollResult& result);
     // A failed poll's report; when the server's certificate was the reason, it offers to trust
     // that certificate for the entry. True when the user did: the entry stays on its schedule.
     bool ReportFailedPoll(TMailServer& entry, const PollResult& result);

@@ -40,11 +40,22 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     // Each folder as a mailbox of its own (its header cache, its state for the next check);
     // together they are the entry's mail, each message named with its folder.
     PollResult total;
-    int foldersWithNews = 0;
     total.outcome = PollResult::Outcome::Succeeded;
     total.unseen = 0;
+    // The first folder's check asks the server for the others' status: those that did not
+    // change since their last check need no connection.
+    std::map<std::string, FolderStatus> statuses;
     for (const auto& folder : folders) {
-        auto result = PollFolder(InFolder(entry, folder), displayHeaders, unseenOnly);
+        const bool first = &folder == &folders.front();
+        auto result = first ? PollFolder(InFolder(entry, folder), displayHeaders, unseenOnly,
+                                         {folders.begin() + 1, folders.end()})
+                            : PollOtherFolder(InFolder(entry, folder),
+                                              statuses.contains(folder)
+                                                  ? std::optional(statuses.at(folder))
+                                                  : std::nullopt,
+                                              displayHeaders, unseenOnly);
+        if (first)
+            statuses = std::exchange(statuses_, {});
         if (!result.Succeeded())
             return result;
         total.count += result.count;
@@ -58,15 +69,9 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
             header.second.Folder = shown;
             total.headers.push_back(std::move(header));
         }
-        // What a notification marks read is of one folder: news of several folders, none.
-        if (!result.unseenIds.empty() && foldersWithNews++ == 0) {
-            total.unseenIds = std::move(result.unseenIds);
-            total.unseenFolder = folder;
-        }
-    }
-    if (foldersWithNews > 1) {
-        total.unseenIds.clear();
-        total.unseenFolder.clear();
+        // What a notification marks read, folder by folder.
+        if (!result.unseenIds.empty())
+            total.unseenByFolder.emplace_back(folder, std::move(result.unseenIds));
     }
     const auto kept = static_cast<std::size_t>(ImapCheck::kMaxHeaderRecords);
     if (total.headers.size() > kept)
@@ -75,7 +80,34 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     return total;
 }
 
-PollResult MailPoll::PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly)
+PollResult MailPoll::PollOtherFolder(const TMailServer& entry,
+                                     const std::optional<FolderStatus>& status,
+                                     bool displayHeaders, bool unseenOnly)
+{
+    const auto stem = MailboxIdentity::Of(entry).FileStem();
+    const bool told = status && status->Complete();
+    if (const auto known = folderChecks_.find(stem);
+        told && known != folderChecks_.end() && status->Unchanged(known->second.status) &&
+        known->second.displayHeaders == displayHeaders && known->second.unseenOnly == unseenOnly) {
+        log_.LogMessage("IMAP: " + FolderNameShown(entry.Folder) +
+                        " has not changed since its last check.");
+        known->second.status = *status; // what it tells now may be more (a modification sequence)
+        auto result = known->second.result;
+        result.unseen = 0; // what it holds was found before
+        result.unseenIds.clear();
+        return result;
+    }
+    auto result = PollFolder(entry, displayHeaders, unseenOnly);
+    // The status from before the check: what came during it makes the next status differ.
+    if (told && result.outcome == PollResult::Outcome::Succeeded)
+        folderChecks_[stem] = {*status, displayHeaders, unseenOnly, result};
+    else
+        folderChecks_.erase(stem);
+    return result;
+}
+
+PollResult MailPoll::PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly,
+                                const std::vector<std::string>& otherFolders)
 {
     const bool imap = entry.Protocol == MailProtocol::Imap;
     // The watch's connection has the entry's first folder open.
@@ -98,6 +130,7 @@ PollResult MailPoll::PollFolder(const TMailServer& entry, bool displayHeaders, b
     // Without headers or the unseen-only rule a POP3 poll would use nothing the server has.
     request.askCapabilities = displayHeaders || unseenOnly;
     request.cache = &caches_.For(mailbox);
+    request.otherFolders = otherFolders;
     bool conversed = false;
     // A token the server refuses is refreshed and tried once more, with a time-out of its own
     // (a server may delay the next login after a refusal).
@@ -177,6 +210,7 @@ std::optional<PollResult> MailPoll::PollInSession(ImapWatch& watch, const TMailS
 PollResult MailPoll::Conclude(const TMailServer& entry, const PollFindings& findings, bool remember)
 {
     const auto mailbox = MailboxIdentity::Of(entry);
+    statuses_ = findings.folderStatuses;
     PollResult result;
     if (remember)
         if (auto unseen = RememberMailbox(mailbox, findings)) {
@@ -282,6 +316,7 @@ void MailPoll::KeepHeaderCaches(const std::vector<TMailServer>& entries)
     for (const auto& mailbox : mailboxes)
         kept.insert(mailbox.FileStem());
     std::erase_if(folderStates_, [&](const auto& known) { return !kept.contains(known.first); });
+    std::erase_if(folderChecks_, [&](const auto& known) { return !kept.contains(known.first); });
 }
 
 Text MailPoll::ReportFailure(const TMailServer& entry)

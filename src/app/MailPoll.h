@@ -84,8 +84,14 @@ private:
 
     // A line of the dialogue, as long as the poll has not written too much already.
     void LogDialogueLine(const std::string& text);
-    // One folder's poll: the entry's Folder.
-    PollResult PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly);
+    // One folder's poll: the entry's Folder; its check asks for the status of otherFolders.
+    PollResult PollFolder(const TMailServer& entry, bool displayHeaders, bool unseenOnly,
+                          const std::vector<std::string>& otherFolders = {});
+    // The poll of one of an entry's other folders (the entry's Folder), whose status the first
+    // folder's check found (none: the server did not tell): a folder whose status is the one
+    // its last check began with has the mail it had then, and needs no connection.
+    PollResult PollOtherFolder(const TMailServer& entry, const std::optional<FolderStatus>& status,
+                               bool displayHeaders, bool unseenOnly);
     std::optional<PollResult> PollInSession(ImapWatch& watch, const TMailServer& entry,
                                             bool displayHeaders);
     // The result of what the dialogue found; remember: what it listed goes into the header
@@ -126,6 +132,18 @@ private:
     // in a connection of its own asks only for what changed since, where the server can tell.
     std::map<std::string, ImapFolderState> folderStates_;
     SessionOf sessionOf_;
+    // The status of the other folders that the last poll's first check found.
+    std::map<std::string, FolderStatus> statuses_;
+    // What the last check of each other folder found, by its mailbox's FileStem, with the
+    // status it began with and how it was asked.
+    struct FolderCheck
+    {
+        FolderStatus status;
+        bool displayHeaders = false;
+        bool unseenOnly = false;
+        PollResult result;
+    };
+    std::map<std::string, FolderCheck> folderChecks_;
 };
 
 } // namespace vorlane

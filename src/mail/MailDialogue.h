@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/FolderStatus.h"
 #include "mail/MailFailure.h"
 #include "mail/MailMessage.h"
 #include "mail/Sasl.h"
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ struct PollRequest
     const HeaderCache* cache = nullptr;
     // The password is an OAuth 2.0 access token, signed in with through SASL.
     std::optional<TokenSignIn> token = std::nullopt;
+    // IMAP: the entry's other folders, whose status the check asks for as well.
+    std::vector<std::string> otherFolders = {};
 };
 
 // What a dialogue found when it ended, whether it succeeded or not.
@@ -82,6 +86,8 @@ struct PollFindings
     // The connection ended before the dialogue did, without a word from the server: the link
     // dropped, not a refusal.
     bool droppedSilently = false;
+    // IMAP: the status of each other folder the check asked about and the server told of.
+    std::map<std::string, FolderStatus> folderStatuses;
 };
 
 // The client side of one poll's dialogue with a mail server, POP3 or IMAP, driven by what the

@@ -22,9 +22,10 @@ NewMailNotice ComposeNewMailNotice(const std::vector<EntryWithNewMail>& entries,
                              : Tr("NewMail", "%1 new mail messages have arrived").Arg(total))
             .Render(translate);
     if (std::all_of(entries.begin(), entries.end(),
-                    [](const auto& entry) { return entry.announced.has_value(); }))
+                    [](const auto& entry) { return !entry.announced.empty(); }))
         for (const auto& entry : entries)
-            notice.markable.push_back(*entry.announced);
+            notice.markable.insert(notice.markable.end(), entry.announced.begin(),
+                                   entry.announced.end());
     for (const auto& entry : entries) {
         if (entry.headers.empty() || detail == NoticeDetail::CountOnly) {
             if (notice.lines.size() < NewMailNotice::kMaxLines)

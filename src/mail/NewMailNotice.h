@@ -18,8 +18,8 @@ struct EntryWithNewMail
     std::string name;
     int messageCount = 0;
     MailMessageList headers; // empty without "Display mail headers"
-    // The IMAP messages announced, for "Mark as read"; none for POP3.
-    std::optional<AnnouncedMessages> announced = std::nullopt;
+    // The IMAP messages announced, for "Mark as read", one record a folder; none for POP3.
+    std::vector<AnnouncedMessages> announced = {};
 };
 
 // How much of the new mail a notification shows, for a screen that others see too (the
@@ -41,7 +41,7 @@ struct NewMailNotice
     std::vector<std::string> lines;
     // "Open mail client" is offered only where a mail program is set to open.
     bool offerMailProgram = true;
-    // What "Mark as read" marks, one record an entry; empty (and the action not offered)
+    // What "Mark as read" marks, one record a folder; empty (and the action not offered)
     // unless every entry announced is IMAP with its messages known.
     std::vector<AnnouncedMessages> markable = {};
 };

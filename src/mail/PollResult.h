@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlane {
@@ -30,8 +31,9 @@ struct PollResult
     std::optional<int> unseen;
     // Their unique ids, where the server listed them (an IMAP folder's "UIDVALIDITY.UID").
     std::vector<std::string> unseenIds;
-    // IMAP: the folder of those messages, for an entry that watches several (empty: its Folder).
-    std::string unseenFolder;
+    // IMAP, an entry that watches several folders: the ids by folder, for each folder they are
+    // in (unseenIds is then empty).
+    std::vector<std::pair<std::string, std::vector<std::string>>> unseenByFolder;
     MailMessageList headers;
     MailFailure failure = MailFailure::None;
     // The failure came from the network (no answer, a reset, nothing listening, no route, no

@@ -7,6 +7,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace vorlane {
@@ -24,6 +25,17 @@ MailboxEntry ImapRow(const std::string& name, const std::string& user, const std
     row.Port = port;
     row.Folder = folder;
     return row;
+}
+
+// Joe's entry "Cloud" watching INBOX and Lists, with headers and desktop notifications.
+void StoreTwoFolderEntry(ControllerFixture& f, const Dovecot& server)
+{
+    auto settings = ControllerFixture::LoggingSettings();
+    settings.DisplayHeaders = true;
+    settings.DesktopNotification = true;
+    auto row = ImapRow("Cloud", "joe", "secret", server.ImapPort());
+    SetWatchedFolders(row, {"INBOX", "Lists"});
+    f.Store({row}, settings);
 }
 
 bool Contains(const std::string& text, const std::string& part)
@@ -167,12 +179,7 @@ TEST(ImapPoll, AnEntryWatchingSeveralFoldersAnnouncesTheMailOfEachNamingItsFolde
         server.Start();
 
         ControllerFixture f;
-        auto settings = ControllerFixture::LoggingSettings();
-        settings.DisplayHeaders = true;
-        settings.DesktopNotification = true;
-        auto row = ImapRow("Cloud", "joe", "secret", server.ImapPort());
-        SetWatchedFolders(row, {"INBOX", "Lists"});
-        f.Store({row}, settings);
+        StoreTwoFolderEntry(f, server);
         auto& c = f.Create(0);
         ASSERT_EQ(f.desktop.newMail.size(), 1u);
         EXPECT_EQ(f.desktop.newMail[0].text, "A new mail message has arrived at 'Cloud'");
@@ -220,6 +227,90 @@ TEST(ImapPoll, AnEntryWatchingSeveralFoldersAnnouncesTheMailOfEachNamingItsFolde
         EXPECT_EQ(server.MaildirFlags("joe").begin()->second, "")
             << "the inbox's mail stays unseen";
     }
+}
+
+// The checks of an entry with two folders, against a Dovecot without NOTIFY: the watch's
+// connection asks for the other folder's status with every check, and only a folder that
+// changed is opened in a connection of its own.
+TEST(ImapPoll, TheOtherFoldersAreAskedForTheirStatusAndOnlyOneThatChangedIsOpened)
+{
+    REQUIRE_DOVECOT();
+    Dovecot server;
+    server.AddUser("joe", "secret");
+    server.AddSetting("mailbox_list_index = no");
+    server.AddFolder("joe", "Lists");
+    server.AddMessageToFolder("joe", "Lists", "Bob <bob@example.org>", "On the list");
+    server.Start();
+
+    ControllerFixture f;
+    StoreTwoFolderEntry(f, server);
+    auto& c = f.Create(0);
+    ASSERT_EQ(f.desktop.newMail.size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.WatchingFolderOf("Cloud"); }, 10000));
+    const auto count = [&](const std::string& part) {
+        const auto log = f.Log();
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& line) { return Contains(line, part); });
+    };
+    const auto listsOpened = count(" EXAMINE Lists");
+    const auto unchanged = "IMAP: Lists has not changed since its last check.";
+
+    // Nothing changed: no connection for Lists; its mail is still counted and shown.
+    const auto checks = count("IMAP: the check runs in the watch's open connection.");
+    c.ChecknowMenuItemClick(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Logged(unchanged); }, 10000));
+    EXPECT_EQ(count("IMAP: the check runs in the watch's open connection."), checks + 1);
+    EXPECT_GE(count(" STATUS Lists (UIDVALIDITY UIDNEXT UNSEEN"), 2);
+    EXPECT_EQ(count(" EXAMINE Lists"), listsOpened);
+    EXPECT_EQ(count("IMAP OUT: a1 LOGIN joe"), 2) << "the first poll's and the watch's";
+    EXPECT_EQ(c.MailServers()[0].MessageCount, 1);
+    EXPECT_EQ(f.desktop.newMail.size(), 1u) << "nothing new";
+    ASSERT_EQ(c.MailMessages().size(), 1u) << "the message window still shows it";
+    EXPECT_EQ(c.MailMessages()[0].second.Folder, "Lists");
+
+    // New mail in Lists: that folder is checked, and its mail announced.
+    server.AddMessageToFolder("joe", "Lists", "Carol <carol@example.org>", "Second");
+    c.ChecknowMenuItemClick(-1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 2; }, 10000));
+    EXPECT_GT(count(" EXAMINE Lists"), listsOpened);
+    EXPECT_EQ(c.MailServers()[0].MessageCount, 2);
+    ASSERT_FALSE(f.desktop.notices.empty());
+    EXPECT_EQ(f.desktop.notices.back().lines.front(),
+              "Carol <carol@example.org>: Second (in Lists)");
+
+    // Read by the notification's action: the check after it finds Lists changed, and counts
+    // only what is left unread.
+    const auto opened = count(" EXAMINE Lists");
+    c.NotificationActionInvoked(NotificationAction::MarkAsRead, f.desktop.notices.back().markable);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return f.Logged("Mark as read [Cloud]: 1 message(s) in Lists marked read"); },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c.MailServers()[0].MessageCount == 1; }, 10000));
+    EXPECT_GT(count(" EXAMINE Lists"), opened);
+    EXPECT_EQ(f.desktop.newMail.size(), 2u);
+
+    // News of both folders in one pass (the inbox's heard in IDLE, Lists' by its status): Mark
+    // as read marks each message in its own folder.
+    server.AddMessageToFolder("joe", "Lists", "Dan <dan@example.org>", "Third");
+    server.AddMessage("joe", "Eve <eve@example.org>", "In the inbox");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.desktop.newMail.size() == 3; }, 10000));
+    EXPECT_EQ(c.MailServers()[0].MessageCount, 3);
+    const auto markable = f.desktop.notices.back().markable;
+    ASSERT_EQ(markable.size(), 2u);
+    c.NotificationActionInvoked(NotificationAction::MarkAsRead, markable);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return f.Logged("Mark as read [Cloud]: 1 message(s) in INBOX marked read") &&
+                   count("Mark as read [Cloud]: 1 message(s) in Lists marked read") == 2;
+        },
+        20000));
+    const auto inbox = server.MaildirFlags("joe");
+    ASSERT_EQ(inbox.size(), 1u);
+    EXPECT_EQ(inbox.begin()->second, "S");
+    std::multiset<std::string> lists;
+    for (const auto& [name, flags] : server.MaildirFlags("joe", "Lists"))
+        lists.insert(flags);
+    EXPECT_EQ(lists, (std::multiset<std::string>{"", "S", "S"})) << "Bob's was never marked";
 }
 
 TEST(ImapPoll, ACheckThatLosesTheWatchsConnectionIsDoneInAConnectionOfItsOwn)

@@ -101,8 +101,8 @@ TEST(DesktopNotifier, MarkAsReadOnlyWhereEveryEntryIsImapAndOnlyOnce)
     ActionRecorder handler;
     desktop.SetHandler(&handler);
     const EntryWithNewMail pop3{"Pop", 2, {}};
-    const EntryWithNewMail home{"Home", 2, {}, Announced("Home", {4, 9})};
-    const EntryWithNewMail work{"Work", 1, {}, Announced("Work", {12})};
+    const EntryWithNewMail home{"Home", 2, {}, {Announced("Home", {4, 9})}};
+    const EntryWithNewMail work{"Work", 1, {}, {Announced("Work", {12})}};
     const struct
     {
         std::vector<EntryWithNewMail> entries;
@@ -139,7 +139,7 @@ TEST(DesktopNotifier, MarkAsReadOnlyWhereEveryEntryIsImapAndOnlyOnce)
     QTest::qWait(100);
     ASSERT_EQ(handler.actions, std::vector<NotificationAction>{NotificationAction::MarkAsRead});
     EXPECT_EQ(handler.marked.front(),
-              (std::vector<AnnouncedMessages>{*home.announced, *work.announced}));
+              (std::vector<AnnouncedMessages>{home.announced[0], work.announced[0]}));
 }
 
 TEST(DesktopNotifier, NoActionsWhereTheServerShowsNone)
@@ -148,7 +148,7 @@ TEST(DesktopNotifier, NoActionsWhereTheServerShowsNone)
     ASSERT_TRUE(test::notificationDaemon->Running());
     {
         QtDesktop desktop;
-        desktop.ShowNewMailNotification({{"Home", 1, {}, Announced("Home", {3})}},
+        desktop.ShowNewMailNotification({{"Home", 1, {}, {Announced("Home", {3})}}},
                                         NoticeDetail::SendersAndSubjects, true);
         const auto calls = WaitForCalls(1);
         ASSERT_EQ(calls.size(), 1u);
@@ -164,7 +164,7 @@ TEST(DesktopNotifier, AServerThatWentAwayTakesItsNotificationAlong)
     ActionRecorder handler;
     desktop.SetHandler(&handler);
     const auto before = test::notificationDaemon->NotifyCalls().size();
-    desktop.ShowNewMailNotification({{"Home", 1, {}, Announced("Home", {3})}},
+    desktop.ShowNewMailNotification({{"Home", 1, {}, {Announced("Home", {3})}}},
                                     NoticeDetail::SendersAndSubjects, false);
     ASSERT_EQ(WaitForCalls(before + 1).size(), before + 1);
     QTest::qWait(100);
@@ -178,7 +178,7 @@ TEST(DesktopNotifier, AServerThatWentAwayTakesItsNotificationAlong)
     QTest::qWait(200);
     EXPECT_TRUE(handler.actions.empty()) << "nothing marked for another server's notification";
 
-    desktop.ShowNewMailNotification({{"Home", 1, {}, Announced("Home", {5})}},
+    desktop.ShowNewMailNotification({{"Home", 1, {}, {Announced("Home", {5})}}},
                                     NoticeDetail::SendersAndSubjects, false);
     const auto calls = WaitForCalls(1);
     ASSERT_EQ(calls.size(), 1u);

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -118,6 +119,17 @@ void Dovecot::AddMessageToFolder(const std::string& user, const std::string& fol
                                  const std::string& from, const std::string& subject)
 {
     const auto message = MessageText(from, subject, ++messages_, "Hello.");
+    if (pid_ > 0) {
+        // Through Dovecot's own delivery agent, as a mail server delivers, so that its indexes
+        // (and the NOTIFY they feed) learn of the message as they do in use.
+        const auto in = dir_ / "delivered.eml";
+        WriteFile(in, message);
+        if (std::system(("/usr/lib/dovecot/dovecot-lda -c '" + (dir_ / "dovecot.conf").string() +
+                         "' -d '" + user + "' -m '" + folder + "' < '" + in.string() + "'")
+                            .c_str()) != 0)
+            throw std::runtime_error("dovecot-lda could not deliver into " + folder);
+        return;
+    }
     const auto file =
         dir_ / "home" / user / "Maildir" / ("." + folder) / "new" / MaildirName(messages_);
     WriteFile(file, message);

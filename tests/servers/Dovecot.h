@@ -54,7 +54,8 @@ public:
     // A folder beside the user's INBOX, named as IMAP spells it (modified UTF-7, "." between the
     // levels of the hierarchy, as Maildir++ keeps it: ".Lists.Qt"); specialUse ("\\Sent",
     // "\\Junk", ...) is announced for it by name in the namespace (then for every user).
-    // Delivers a message into a folder that AddFolder made.
+    // Delivers a message into a folder that AddFolder made: once the server runs, through its
+    // delivery agent (dovecot-lda).
     void AddMessageToFolder(const std::string& user, const std::string& folder,
                             const std::string& from, const std::string& subject);
     void AddFolder(const std::string& user, const std::string& name,

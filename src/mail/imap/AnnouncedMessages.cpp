@@ -47,4 +47,22 @@ std::optional<AnnouncedMessages> AnnouncedImapMessages(const TMailServer& entry,
     return announced;
 }
 
+std::vector<AnnouncedMessages> AnnouncedImapMessages(const TMailServer& entry,
+                                                     const PollResult& result)
+{
+    std::vector<AnnouncedMessages> announced;
+    if (result.unseenByFolder.empty()) {
+        if (auto one = AnnouncedImapMessages(entry, result.unseenIds))
+            announced.push_back(std::move(*one));
+        return announced;
+    }
+    for (const auto& [folder, ids] : result.unseenByFolder) {
+        auto one = AnnouncedImapMessages(InFolder(entry, folder), ids);
+        if (!one)
+            return {};
+        announced.push_back(std::move(*one));
+    }
+    return announced;
+}
+
 } // namespace vorlane

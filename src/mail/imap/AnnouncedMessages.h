@@ -2,6 +2,7 @@
 
 #include "mail/MailServer.h"
 #include "mail/MailboxIdentity.h"
+#include "mail/PollResult.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,5 +30,9 @@ struct AnnouncedMessages
 // ids that are not all of that form within one UIDVALIDITY: then nothing can be marked safely.
 std::optional<AnnouncedMessages> AnnouncedImapMessages(const TMailServer& entry,
                                                        const std::vector<std::string>& ids);
+// The same for what the entry's poll found new, one record a folder; nothing unless every
+// folder's messages can be marked.
+std::vector<AnnouncedMessages> AnnouncedImapMessages(const TMailServer& entry,
+                                                     const PollResult& result);
 
 } // namespace vorlane

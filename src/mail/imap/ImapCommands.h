@@ -22,6 +22,7 @@ public:
         bool task = false;        // a command of the session's task (ImapTask)
         bool optional = false;    // its refusal changes nothing (ENABLE)
         bool resumes = false;     // EXAMINE with the changes since a check before (QRESYNC)
+        bool status = false;      // STATUS of another folder
     };
 
     // How a tagged answer matches the commands on their way.

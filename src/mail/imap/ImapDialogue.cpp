@@ -142,10 +142,8 @@ void ImapDialogue::HandleUntagged(const ImapResponse& response)
     } else if (name == "OK" && (response.code == "HIGHESTMODSEQ" || response.code == "NOMODSEQ") &&
                MailState == ImapStep::ExamineSent) {
         examineModSeq_ = Number64(response.codeArguments);
-    } else if (name == "STATUS" && options_.idle) {
-        // News of another watched folder (NOTIFY).
-        if (options_.messagesChanged)
-            options_.messagesChanged();
+    } else if (name == "STATUS") {
+        TakeStatus(response);
     } else if (name == "ENABLED") {
         qresync_ =
             std::any_of(response.values.begin(), response.values.end(),
@@ -195,6 +193,8 @@ void ImapDialogue::HandleTagged(const ImapResponse& response)
     }
     ++answered_;
     pending_.clear();
+    if (command.status)
+        --statusOut_;
     if (!commands_.Empty())
         MailState = commands_.Oldest().step;
     if (command.task) {
@@ -447,6 +447,7 @@ void ImapDialogue::Begin(const PollRequest& request, MailMessageList& messages)
     options.fetchHeaders = request.displayHeaders;
     options.cache = request.cache;
     options.token = request.token;
+    options.otherFolders = request.otherFolders;
     Start(request.user, request.password, request.folder, messages, options);
 }
 
@@ -456,6 +457,7 @@ PollFindings ImapDialogue::Findings() const
                                         (options_.idle || MailState == ImapStep::Finished),
                                     UidValidity);
     findings.droppedSilently = Failure == MailFailure::ClosedByServer && NegativeReply.empty();
+    findings.folderStatuses = statuses_;
     findings.failure = Failure;
     return findings;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,9 +48,11 @@ struct ImapOptions
     // first message on the command line where the server announces SASL-IR (RFC 4959). A token
     // the server refuses ends the dialogue with MailFailure::TokenRefused.
     std::optional<TokenSignIn> token = std::nullopt;
-    // In IDLE, news of these folders too, where the server offers NOTIFY (RFC 5465): a new
-    // message, an expunge or a flag changed there is told through messagesChanged.
-    std::vector<std::string> notifyFolders = {};
+    // The entry's other folders: every check asks for their STATUS as well (FolderStatuses),
+    // in the same writes, so that only a folder that changed needs a check of its own; and in
+    // IDLE, where the server offers NOTIFY (RFC 5465), a new message, an expunge or a flag
+    // changed there is told through messagesChanged.
+    std::vector<std::string> otherFolders = {};
     // Instead of checking the folder: the task's commands once logged in, then LOGOUT. The
     // caller owns the task; it outlives the dialogue.
     ImapTask* task = nullptr;
@@ -57,13 +60,13 @@ struct ImapOptions
 
 // The client side of one IMAP dialogue (RFC 3501) with one folder, read-only: greeting,
 // CAPABILITY, STARTTLS when asked, LOGIN (AUTHENTICATE PLAIN where LOGINDISABLED, or an access
-// token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE,
-// UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not known yet,
-// optionally IDLE with further checks, LOGOUT. The check never changes a flag, never moves or
-// deletes: no SELECT, no STORE, and headers are fetched with BODY.PEEK. A session with a task
-// (ImapTask) sends the task's commands instead of the check: only marking announced mail read,
-// on the user's click, writes. MailState tells how far it got
-// (ImapStep): the step of the oldest command not answered yet.
+// token through AUTHENTICATE OAUTHBEARER or XOAUTH2), EXAMINE, STATUS of the entry's other
+// folders, UID SEARCH UNSEEN, UID FETCH of the unseen messages' sizes and of the headers not
+// known yet, optionally IDLE with further checks, LOGOUT. The check never changes a flag, never
+// moves or deletes: no SELECT, no STORE, and headers are fetched with BODY.PEEK. A session with
+// a task (ImapTask) sends the task's commands instead of the check: only marking announced mail
+// read, on the user's click, writes. MailState tells how far it got (ImapStep): the step of the
+// oldest command not answered yet.
 //
 // Commands whose answers decide nothing for each other go out together (RFC 3501 5.5): a plain
 // LOGIN, EXAMINE and the search in one write, the fetches and LOGOUT (or IDLE) in the next; with
@@ -113,6 +116,9 @@ public:
     // What the last check found, for a later one to start from; none where the server has no
     // QRESYNC. Repeat checks in this session ask only for the changes since (CHANGEDSINCE).
     const std::optional<ImapFolderState>& FolderState() const { return folderState_; }
+    // The status of the other folders (ImapOptions::otherFolders), as the last check's STATUS
+    // commands found them; a folder the server refused or could not be asked about is missing.
+    const std::map<std::string, FolderStatus>& FolderStatuses() const { return statuses_; }
     // The checks that have ended so far, and whether one is under way or waits.
     int ChecksDone() const { return checksDone_; }
     bool Checking() const { return checking_ || checkWanted_; }
@@ -213,6 +219,11 @@ private:
     void StartIdle();
     // NOTIFY for the other folders, once a session, before its first IDLE.
     void WatchOtherFolders();
+    // STATUS of the other folders, once a check, before what the check asks of its own folder:
+    // they are answered before it ends.
+    void AskOtherFoldersStatus();
+    // A STATUS response: the answer to one of those, or news of another folder (NOTIFY).
+    void TakeStatus(const ImapResponse& response);
     // The task's next commands, or LOGOUT once it asks for nothing more.
     void RunTask();
     void Logout() { SendCommand(ImapStep::LogoutSent, {"LOGOUT"}, "LOGOUT"); }
@@ -255,6 +266,9 @@ private:
     int taskCommandsOut_ = 0; // commands of the task not answered yet
     bool enableSent_ = false;
     bool notifySent_ = false;
+    bool statusAsked_ = false; // for the check under way
+    int statusOut_ = 0;        // STATUS commands not answered yet
+    std::map<std::string, FolderStatus> statuses_;
     bool qresync_ = false;            // the server enabled QRESYNC for this session
     std::uint64_t examineModSeq_ = 0; // HIGHESTMODSEQ when the folder was opened
     std::optional<ImapFolderState> resume_;

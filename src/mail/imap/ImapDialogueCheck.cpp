@@ -3,6 +3,7 @@
 // and the checks asked for from IDLE.
 #include "mail/imap/ImapDialogue.h"
 #include "mail/imap/ImapSyntax.h"
+#include "util/AsciiCase.h"
 
 #include <algorithm>
 #include <string>
@@ -19,10 +20,13 @@ void ImapDialogue::OpenFolder()
         SendCommand(ImapStep::LoginSent, {"ENABLE QRESYNC"}, "ENABLE QRESYNC");
         commands_.Newest().optional = true;
     }
+    const bool resume = checkWanted_ && enableSent_ && resume_ && resume_->Usable();
+    // Before a check that may end with the folder's opening: their answers come first.
+    if (resume)
+        AskOtherFoldersStatus();
     std::vector<std::string> pieces{"EXAMINE "};
     AddAstring(pieces, folder_);
     std::string logged = "EXAMINE " + folder_;
-    const bool resume = checkWanted_ && enableSent_ && resume_ && resume_->Usable();
     if (resume) {
         const auto changes = " (QRESYNC (" + std::to_string(resume_->uidValidity) + " " +
                              std::to_string(resume_->modSeq) + "))";
@@ -71,6 +75,7 @@ void ImapDialogue::Search()
         return;
     }
     synced_ = false;
+    AskOtherFoldersStatus();
     if (qresync_ && folderState_ && folderState_->uidValidity == UidValidity) {
         // Only what changed since the last check: flags, new messages, and those that went.
         check_.BeginDelta(plan_, *folderState_);
@@ -119,6 +124,7 @@ void ImapDialogue::CompleteCheck()
     }
     checking_ = false;
     checkComplete_ = true;
+    statusAsked_ = false;
     ++checksDone_;
 }
 
@@ -150,18 +156,18 @@ void ImapDialogue::Check(bool fetchHeaders, const HeaderCache* cache, MailMessag
 
 void ImapDialogue::WatchOtherFolders()
 {
-    if (!Has("NOTIFY") || options_.notifyFolders.empty() || std::exchange(notifySent_, true))
+    if (!Has("NOTIFY") || options_.otherFolders.empty() || std::exchange(notifySent_, true))
         return;
     // The folder open and the others, for the same events; a server that refuses leaves the
     // others to the entry's interval.
     std::vector<std::string> pieces{
         "NOTIFY SET (selected (MessageNew MessageExpunge FlagChange)) (mailboxes ("};
     std::string logged = pieces.front();
-    for (std::size_t i = 0; i < options_.notifyFolders.size(); ++i) {
+    for (std::size_t i = 0; i < options_.otherFolders.size(); ++i) {
         if (i > 0)
             pieces.back() += ' ';
-        AddAstring(pieces, options_.notifyFolders[i]);
-        logged += (i > 0 ? " " : "") + options_.notifyFolders[i];
+        AddAstring(pieces, options_.otherFolders[i]);
+        logged += (i > 0 ? " " : "") + options_.otherFolders[i];
     }
     // A name that needs a literal would have to wait for the server's word: IDLE follows at once.
     if (pieces.size() > 1 && !Has("LITERAL+"))
@@ -170,6 +176,57 @@ void ImapDialogue::WatchOtherFolders()
     pieces.back() += events;
     SendCommand(ImapStep::TaskSent, pieces, logged + events);
     commands_.Newest().optional = true;
+}
+
+void ImapDialogue::AskOtherFoldersStatus()
+{
+    if (options_.otherFolders.empty() || std::exchange(statusAsked_, true))
+        return;
+    statuses_.clear();
+    // Where the server keeps modification sequences, a flag changed anywhere shows in the
+    // folder's HIGHESTMODSEQ.
+    const std::string items = Has("CONDSTORE") || Has("QRESYNC")
+                                  ? " (UIDVALIDITY UIDNEXT UNSEEN HIGHESTMODSEQ)"
+                                  : " (UIDVALIDITY UIDNEXT UNSEEN)";
+    for (const auto& folder : options_.otherFolders) {
+        std::vector<std::string> pieces{"STATUS "};
+        AddAstring(pieces, folder);
+        // A name that needs a literal would make the commands behind it wait for the server's
+        // word: that folder is checked on its own instead.
+        if (pieces.size() > 1 && !Has("LITERAL+"))
+            continue;
+        pieces.back() += items;
+        SendCommand(ImapStep::TaskSent, pieces, "STATUS " + folder + items);
+        commands_.Newest().optional = true; // a folder gone is found by its own check
+        commands_.Newest().status = true;
+        ++statusOut_;
+    }
+}
+
+void ImapDialogue::TakeStatus(const ImapResponse& response)
+{
+    std::string folder;
+    FolderStatus status;
+    if (!ReadStatus(response.values, folder, status))
+        return;
+    const auto asked = std::find_if(
+        options_.otherFolders.begin(), options_.otherFolders.end(), [&](const std::string& name) {
+            return name == folder || (AsciiUpper(name) == "INBOX" && AsciiUpper(folder) == "INBOX");
+        });
+    if (asked == options_.otherFolders.end())
+        return; // of no folder this entry watches
+    if (statusOut_ > 0) {
+        auto& known = statuses_[*asked];
+        // What a notice leaves out stays as the answer told it.
+        known.uidValidity = status.uidValidity != 0 ? status.uidValidity : known.uidValidity;
+        known.uidNext = status.uidNext ? status.uidNext : known.uidNext;
+        known.unseen = status.unseen ? status.unseen : known.unseen;
+        known.modSeq = status.modSeq != 0 ? status.modSeq : known.modSeq;
+        return;
+    }
+    // News of another watched folder (NOTIFY).
+    if (options_.idle && options_.messagesChanged)
+        options_.messagesChanged();
 }
 
 } // namespace vorlane

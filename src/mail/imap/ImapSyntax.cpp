@@ -1,5 +1,6 @@
 #include "mail/imap/ImapSyntax.h"
 
+#include "util/AsciiCase.h"
 #include "util/WholeNumber.h"
 
 #include <algorithm>
@@ -48,6 +49,32 @@ std::optional<UidRangeList> UidRanges(std::string_view set)
             return ranges;
         set.remove_prefix(comma + 1);
     }
+}
+
+bool ReadStatus(const std::vector<ImapValue>& values, std::string& folder, FolderStatus& status)
+{
+    if (values.size() != 2 || values[0].IsList() || !values[1].IsList())
+        return false;
+    folder = values[0].text; // a name of digits alone is read as a number, its digits kept
+    const auto& items = values[1].items;
+    constexpr auto max32 = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+        if (!items[i].IsAtom() || !items[i + 1].IsNumber())
+            continue;
+        const auto name = AsciiUpper(items[i].text);
+        const auto number = items[i + 1].number;
+        if (name == "HIGHESTMODSEQ")
+            status.modSeq = number;
+        else if (number > max32)
+            continue;
+        else if (name == "UIDVALIDITY")
+            status.uidValidity = static_cast<std::uint32_t>(number);
+        else if (name == "UIDNEXT")
+            status.uidNext = static_cast<std::uint32_t>(number);
+        else if (name == "UNSEEN")
+            status.unseen = static_cast<std::uint32_t>(number);
+    }
+    return true;
 }
 
 } // namespace vorlane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mail/FolderStatus.h"
 #include "mail/imap/ImapCommandText.h"
 #include "mail/imap/ImapValue.h"
 
@@ -29,5 +30,10 @@ std::optional<UidRangeList> UidRanges(std::string_view set);
 // A number of at most 63 bits written in digits alone (a modification sequence), or 0 for
 // anything else.
 std::uint64_t Number64(std::string_view digits);
+
+// The data of a STATUS response (RFC 3501 7.2.4): the folder's name as the server wrote it and
+// what it told of it; items it does not know or numbers out of range are left out. False for
+// data that is no STATUS.
+bool ReadStatus(const std::vector<ImapValue>& values, std::string& folder, FolderStatus& status);
 
 } // namespace vorlane

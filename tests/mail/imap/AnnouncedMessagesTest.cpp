@@ -59,13 +59,40 @@ TEST(AnnouncedMessages, TheUidsOfOneUidValidityOrNothing)
 TEST(AnnouncedMessages, ANotificationMarksOnlyWhenEveryEntryIsImap)
 {
     const auto home = AnnouncedImapMessages(Entry(MailProtocol::Imap), {"9.1", "9.2"});
-    const EntryWithNewMail imap{"Home", 2, {}, home};
+    const EntryWithNewMail imap{"Home", 2, {}, {*home}};
     const EntryWithNewMail pop3{"Pop", 1, {}};
     EXPECT_EQ(ComposeNewMailNotice({imap}).markable, std::vector<AnnouncedMessages>{*home});
     EXPECT_EQ(ComposeNewMailNotice({imap}, NoticeDetail::CountOnly).markable,
               std::vector<AnnouncedMessages>{*home});
     EXPECT_TRUE(ComposeNewMailNotice({imap, pop3}).markable.empty());
     EXPECT_TRUE(ComposeNewMailNotice({pop3}).markable.empty());
+}
+
+// An entry that watches several folders: one record for each folder with news, or none at all
+// when one of them cannot be marked safely.
+TEST(AnnouncedMessages, APollOfSeveralFoldersMarksEachInItsOwn)
+{
+    const auto entry = Entry(MailProtocol::Imap);
+    PollResult single;
+    single.unseenIds = {"9.1"};
+    const auto one = AnnouncedImapMessages(entry, single);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].folder, "INBOX");
+
+    PollResult several;
+    several.unseenByFolder = {{"INBOX", {"9.1", "9.2"}}, {"Lists", {"4.7"}}};
+    const auto both = AnnouncedImapMessages(entry, several);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].uids, (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(both[1].folder, "Lists");
+    EXPECT_EQ(both[1].uidValidity, 4u);
+    EXPECT_EQ(both[1].mailbox.Folder, "Lists");
+    const EntryWithNewMail withNews{"Home", 3, {}, both};
+    EXPECT_EQ(ComposeNewMailNotice({withNews}).markable, both);
+
+    several.unseenByFolder.push_back({"Spam", {"no id"}});
+    EXPECT_TRUE(AnnouncedImapMessages(entry, several).empty());
+    EXPECT_TRUE(AnnouncedImapMessages(Entry(MailProtocol::Pop3), single).empty());
 }
 
 } // namespace

@@ -13,10 +13,12 @@ using Recorder = test::TransportRecorder<ImapTransport>;
 
 struct Session
 {
-    explicit Session(bool idle, std::vector<std::string>* news = nullptr)
+    explicit Session(bool idle, std::vector<std::string>* news = nullptr,
+                     std::vector<std::string> otherFolders = {})
     {
         ImapOptions options;
         options.idle = idle;
+        options.otherFolders = std::move(otherFolders);
         options.fetchHeaders = false;
         if (news != nullptr) {
             options.mailboxChanged = [news](const std::string& name, std::uint32_t number) {
@@ -213,6 +215,67 @@ TEST(ImapSession, ACheckAskedForWhileTheFolderOpensIsTheOpeningsOwn)
     EXPECT_EQ(s.Sent(), "a4 IDLE\r\n");
     EXPECT_EQ(s.dialogue.ChecksDone(), 1);
     EXPECT_FALSE(s.dialogue.Checking());
+}
+
+// The entry's other folders are served by the same connection: every check asks for their
+// status before its own folder's search or changes, so their answers are in when it ends.
+TEST(ImapSession, EveryCheckAsksForTheOtherFoldersStatus)
+{
+    const std::string items = " (UIDVALIDITY UIDNEXT UNSEEN)";
+    std::vector<std::string> news;
+    Session s(true, &news, {"Lists", "Gone", "Caf\xc3\xa9", "2024"});
+    s.Receive(kGreeting);
+    EXPECT_EQ(s.Sent(), "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\na3 STATUS Lists" + items +
+                            "\r\na4 STATUS Gone" + items + "\r\na5 STATUS 2024" + items +
+                            "\r\na6 UID SEARCH UNSEEN\r\n")
+        << "a name that needs a literal would hold up the commands behind it";
+    // A folder deleted meanwhile is refused; one not asked about is no concern of this entry.
+    s.Receive(kOpened + "* STATUS Lists (UIDVALIDITY 7 UIDNEXT 12 UNSEEN 2 MESSAGES 9)\r\n"
+                        "a3 OK\r\na4 NO [NONEXISTENT] no such folder\r\n"
+                        "* STATUS Spam (UIDNEXT 4 UNSEEN 4)\r\n"
+                        "* STATUS 2024 (UIDNEXT 4294967296 UNSEEN 0)\r\na5 OK\r\n"
+                        "* SEARCH\r\na6 OK\r\n");
+    EXPECT_EQ(s.Sent(), "a7 IDLE\r\n");
+    EXPECT_FALSE(s.dialogue.MailFailed);
+    EXPECT_TRUE(s.dialogue.Findings().succeeded);
+    const std::map<std::string, FolderStatus> first{
+        {"Lists", {7, 12, 2, 0}}, {"2024", {0, std::nullopt, 0, 0}}};
+    EXPECT_EQ(s.dialogue.FolderStatuses(), first) << "a number out of range is left out";
+    EXPECT_EQ(s.dialogue.Findings().folderStatuses, first);
+    EXPECT_FALSE(s.dialogue.FolderStatuses().at("2024").Complete());
+    EXPECT_TRUE(news.empty());
+
+    // In IDLE a status is news of the folder (NOTIFY), but for a folder not watched.
+    s.Receive("+ idling\r\n* STATUS Spam (UNSEEN 5)\r\n");
+    EXPECT_TRUE(news.empty());
+    s.Receive("* STATUS Lists (UIDNEXT 13 UNSEEN 3)\r\n");
+    EXPECT_EQ(news, std::vector<std::string>{"changed"});
+
+    s.dialogue.Check(false, nullptr, s.messages);
+    s.Receive("a7 OK\r\na8 OK\r\n");
+    EXPECT_EQ(s.Sent(), "DONE\r\na8 NOOP\r\na9 STATUS Lists" + items + "\r\na10 STATUS Gone" +
+                            items + "\r\na11 STATUS 2024" + items +
+                            "\r\na12 UID SEARCH UNSEEN\r\n");
+    s.Receive("* STATUS Lists (UIDVALIDITY 7 UIDNEXT 13 UNSEEN 3)\r\na9 OK\r\na10 NO no\r\n"
+              "a11 OK\r\n* SEARCH\r\na12 OK\r\n");
+    EXPECT_EQ(s.dialogue.ChecksDone(), 2);
+    EXPECT_EQ(s.dialogue.FolderStatuses(),
+              (std::map<std::string, FolderStatus>{{"Lists", {7, 13, 3, 0}}}))
+        << "a folder not answered this time is not known this time";
+
+    // With modification sequences, and before a folder opened with its changes since the
+    // last check: its check may end with the opening.
+    Session resumed(false, nullptr, {"Lists"});
+    resumed.dialogue.ResumeFrom({5, 100, {}});
+    resumed.Receive(kQresyncGreeting);
+    EXPECT_EQ(resumed.Sent(), "a1 LOGIN joe s3cret\r\na2 ENABLE QRESYNC\r\n"
+                              "a3 STATUS Lists (UIDVALIDITY UIDNEXT UNSEEN)\r\n"
+                              "a4 EXAMINE INBOX (QRESYNC (5 100))\r\n");
+    Session modSeq(false, nullptr, {"Lists"});
+    modSeq.Receive("* OK [CAPABILITY IMAP4rev1 CONDSTORE] ready\r\n");
+    EXPECT_EQ(modSeq.Sent(), "a1 LOGIN joe s3cret\r\na2 EXAMINE INBOX\r\n"
+                             "a3 STATUS Lists (UIDVALIDITY UIDNEXT UNSEEN HIGHESTMODSEQ)\r\n"
+                             "a4 UID SEARCH UNSEEN\r\n");
 }
 
 } // namespace
