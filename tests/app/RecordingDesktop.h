@@ -29,10 +29,14 @@ public:
     {
         ++adds;
         tray.push_back({image, tip});
+        if (onTray)
+            onTray(tray.back());
     }
     void UpdateTrayIcon(int image, const std::string& tip) override
     {
         tray.push_back({image, tip});
+        if (onTray)
+            onTray(tray.back());
     }
     void RemoveTrayIcon() override { ++removes; }
     void UpdateMenu(const PopupMenuState& state) override { menu = state; }
@@ -138,6 +142,7 @@ public:
     std::vector<std::string> certificates; // shown with the trust offers
     bool trustCertificates = false;        // the answer to a trust offer
     std::function<void(const std::string&)> onMessage;
+    std::function<void(const Tray&)> onTray; // as each picture and tip is shown
     std::function<void()> onSettings;
     bool settingsAccepted = false; // what the user's OK or Cancel answers
     bool keepSettingsOpen = false;
