@@ -1,6 +1,5 @@
 #include "app/EntrySecret.h"
 
-#include "app/ActivityLog.h"
 #include "auth/AccessTokens.h"
 #include "config/PasswordStore.h"
 
@@ -9,7 +8,8 @@ namespace vorlane {
 namespace {
 
 EntrySecret KeyringPassword(const TMailServer& entry, PasswordStore* keyring,
-                            std::chrono::milliseconds timeLimit, const ActivityLog& log)
+                            std::chrono::milliseconds timeLimit,
+                            const std::function<void(const std::string&)>& log)
 {
     EntrySecret secret;
     const auto found =
@@ -19,7 +19,7 @@ EntrySecret KeyringPassword(const TMailServer& entry, PasswordStore* keyring,
         return secret;
     }
     secret.timedOut = found.Status == KeyringStatus::TimedOut;
-    log.LogMessage("Keyring: no password for " + entry.UserName + "@" + entry.Host);
+    log("Keyring: no password for " + entry.UserName + "@" + entry.Host);
     secret.failure = KeyringFailureSentence(found);
     secret.timeOutPhrase = KeyringTimeOutPhrase();
     return secret;
@@ -28,7 +28,8 @@ EntrySecret KeyringPassword(const TMailServer& entry, PasswordStore* keyring,
 } // namespace
 
 EntrySecret FetchEntrySecret(const TMailServer& entry, PasswordStore* keyring, AccessTokens* tokens,
-                             std::chrono::milliseconds timeLimit, const ActivityLog& log)
+                             std::chrono::milliseconds timeLimit,
+                            const std::function<void(const std::string&)>& log)
 {
     if (entry.SignIn.Method == SignInMethod::Password) {
         if (entry.PasswordInKeyring())
@@ -46,7 +47,7 @@ EntrySecret FetchEntrySecret(const TMailServer& entry, PasswordStore* keyring, A
                                          false};
     EntrySecret secret;
     if (!signIn.Usable()) {
-        log.LogMessage("Sign-in [" + entry.Name + "]: no access token");
+        log("Sign-in [" + entry.Name + "]: no access token");
         secret.timedOut = signIn.TimedOut;
         secret.signInNeeded = signIn.SignInNeeded;
         secret.failure = signIn.Sentence;

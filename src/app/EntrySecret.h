@@ -4,13 +4,13 @@
 #include "util/Text.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace vorlane {
 
 class AccessTokens;
-class ActivityLog;
 class PasswordStore;
 
 // What an entry signs in with, fetched for one conversation: its password (from the keyring
@@ -27,8 +27,9 @@ struct EntrySecret
 
 // keyring: where entries marked so keep their passwords; tokens: the access tokens of entries
 // that do not sign in with a password. Either null: none there. What could not be had is
-// logged, never the secret.
+// logged (a line each time), never the secret.
 EntrySecret FetchEntrySecret(const TMailServer& entry, PasswordStore* keyring, AccessTokens* tokens,
-                             std::chrono::milliseconds timeLimit, const ActivityLog& log);
+                             std::chrono::milliseconds timeLimit,
+                             const std::function<void(const std::string&)>& log);
 
 } // namespace vorlane

@@ -1,8 +1,8 @@
 #include "app/ImapWatches.h"
 
+#include "app/EntrySecret.h"
 #include "app/ImapWatch.h"
 #include "auth/AccessTokens.h"
-#include "config/PasswordStore.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -116,23 +116,10 @@ bool ImapWatches::Idling(const std::string& entryName) const
 
 std::optional<ImapWatch::Credential> ImapWatches::CredentialOf(const TMailServer& entry) const
 {
-    if (entry.SignIn.Method != SignInMethod::Password) {
-        if (tokens_ == nullptr)
-            return std::nullopt;
-        const auto secret = tokens_->SecretFor({entry.UserName, entry.Host}, entry.SignIn,
-                                               std::chrono::seconds(30));
-        if (!secret.Usable())
-            return std::nullopt;
-        return ImapWatch::Credential{secret.Value, secret.Type == SignInSecret::Kind::AccessToken};
-    }
-    if (!entry.PasswordInKeyring())
-        return ImapWatch::Credential{entry.Password};
-    if (keyring_ == nullptr)
+    auto secret = FetchEntrySecret(entry, keyring_, tokens_, kSecretTime, log_);
+    if (!secret.value)
         return std::nullopt;
-    const auto found = keyring_->Read(*entry.KeptUnder, std::chrono::seconds(5));
-    if (found.Status != KeyringStatus::Done)
-        return std::nullopt;
-    return ImapWatch::Credential{found.Password};
+    return ImapWatch::Credential{std::move(*secret.value), secret.accessToken};
 }
 
 } // namespace vorlane

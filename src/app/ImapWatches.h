@@ -51,6 +51,8 @@ public:
     // takes longer than kCloseMilliseconds is closed as it is. The watches stay paused.
     void Close(const std::function<void()>& done);
     static constexpr int kCloseMilliseconds = 1000;
+    // How long a connection's opening may wait for the entry's password or access token.
+    static constexpr std::chrono::seconds kSecretTime{30};
     // The watch of the named entry is waiting in IDLE.
     bool Idling(const std::string& entryName) const;
 

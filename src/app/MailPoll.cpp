@@ -270,7 +270,8 @@ void MailPoll::OpenFailed(const TMailServer& entry, const SocketFailure& failure
 
 std::optional<std::string> MailPoll::Secret(const TMailServer& entry)
 {
-    auto secret = FetchEntrySecret(entry, keyring_, tokens_, wait_.RemainingTime(), log_);
+    auto secret = FetchEntrySecret(entry, keyring_, tokens_, wait_.RemainingTime(),
+                                   [this](const std::string& line) { log_.LogMessage(line); });
     tokenSignIn_ = secret.accessToken;
     signInNeeded_ = secret.signInNeeded;
     if (secret.value)

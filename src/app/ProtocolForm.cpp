@@ -48,8 +48,9 @@ TProtocolForm::TProtocolForm(Environment environment, QObject* parent)
       marking_({[this](const std::string& name) { return EntryNamed(name); },
                 [this, passwords = environment.passwords,
                  tokens = environment.tokens](const TMailServer& entry) {
-                    return FetchEntrySecret(entry, passwords, tokens,
-                                            ImapTaskSession::kDefaultTimeout, log_);
+                    return FetchEntrySecret(
+                        entry, passwords, tokens, ImapTaskSession::kDefaultTimeout,
+                        [this](const std::string& line) { log_.LogMessage(line); });
                 },
                 [this](const std::string& text) { log_.LogMessage(text); },
                 [this](const std::string& name) { PollSoon(name); },
