@@ -5,7 +5,8 @@
 // - nothing is buffered beyond one response and one piece of a read;
 // - no list is nested deeper than the limit;
 // - the dialogue changes nothing on the server, never logs the password and, with STARTTLS, logs
-//   in only once the connection is encrypted; its records stay within their limit;
+//   in only once the connection is encrypted; its records stay within their limit, and it keeps
+//   the status of the folders it asked about only;
 // - signing in with an access token, no LOGIN goes out, AUTHENTICATE only with a token mechanism
 //   the server announced, the token never in the log, and a refused token only ends the login.
 #include "Reads.h"
@@ -127,6 +128,9 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
     options.fetchHeaders = (choices & 4) != 0;
     options.cache = (choices & 8) != 0 ? &SomeCache() : nullptr;
     options.idle = (choices & 16) != 0;
+    // An entry seen before (its cache) watches two more folders: their STATUS goes with checks.
+    if (options.cache != nullptr)
+        options.otherFolders = {"Lists", "2024"};
     // At news, checked again in the session as the program does, or ended.
     const bool checkAgain = (choices & 128) != 0;
     const auto news = [&] {
@@ -162,6 +166,8 @@ Played Play(const std::vector<std::string_view>& reads, std::uint8_t choices)
     Require(dialogue.UnseenUids.size() <= vorlane::ImapCheck::kMaxUnseen, "bounded unseen");
     Require(!dialogue.Findings().succeeded || dialogue.ChecksDone() > 0,
             "success only from a check that ended");
+    for (const auto& [folder, status] : dialogue.FolderStatuses())
+        Require(folder == "Lists" || folder == "2024", "the status of watched folders only");
     // What the server sends is logged as it came, echoes included; the rest never holds it.
     for (const auto& line : played.log)
         Require(line.starts_with("IMAP IN : ") ||
