@@ -1,5 +1,6 @@
 #include "ui/SettingsForm.h"
 
+#include "auth/AccessTokens.h"
 #include "config/EntryValues.h"
 #include "config/RegistryError.h"
 #include "config/SettingsTable.h"
@@ -50,6 +51,7 @@ TSettingsForm::TSettingsForm(RegistryStore& store, SettingsFormServices services
         services_.runModal = RunModal;
     if (services_.signIn.passwords == nullptr)
         services_.signIn.passwords = services_.passwords;
+    services_.signIn.signedIn = [this](const PasswordKey& key) { signedIn_.push_back(key); };
     if (!services_.listPhoneBookEntries)
         services_.listPhoneBookEntries = [] { return RasBinding().ListPhoneBookEntries(); };
     if (services_.executablePath.empty())
@@ -103,6 +105,7 @@ void TSettingsForm::ReadSettings()
 {
     readSettingsError_.clear();
     shownEntries_.clear();
+    readEntries_.clear();
     damagedFile_ = false;
     RegistryKey root;
     try {
@@ -140,6 +143,7 @@ void TSettingsForm::ReadSettings()
         row.Port = PortStored(row.Security, row.Port, row.Protocol);
         ui_.mailServers->Add(row);
         shownEntries_.push_back(name);
+        readEntries_.push_back(row);
     }
     if (!problems.empty())
         readSettingsError_ = S(Translated(UnreadableValuesMessage(problems)));
@@ -462,6 +466,16 @@ void TSettingsForm::OKGradBtnClick()
 void TSettingsForm::CancelGradBtnClick()
 {
     reject();
+}
+
+void TSettingsForm::done(int result)
+{
+    if (services_.signIn.tokens != nullptr)
+        for (const auto& key :
+             SignInsNotKept(signedIn_, result == Accepted ? Rows() : readEntries_))
+            services_.signIn.tokens->Forget(key, kInteractiveKeyringLimit);
+    signedIn_.clear();
+    QDialog::done(result);
 }
 
 bool TSettingsForm::eventFilter(QObject* watched, QEvent* event)

@@ -169,6 +169,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A browser sign-in made meanwhile that no entry in effect signs in with (an entry dialog or
+    // this one was cancelled) leaves the keyring with it.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -198,6 +201,8 @@ private:
     bool readSettingsErrorShown_ = false;
     bool damagedFile_ = false; // the file could not be read: OK sets it aside
     std::vector<std::string> shownEntries_;
+    std::vector<MailboxEntry> readEntries_; // as the file held them
+    std::vector<PasswordKey> signedIn_;     // browser sign-ins of the entry dialogs
     std::optional<bool> keyringAnswers_;
     std::optional<bool> keyringToBeMade_;
 };

@@ -197,4 +197,23 @@ std::vector<std::string> NameFilters(std::string_view pairs)
     return filters;
 }
 
+std::vector<PasswordKey> SignInsNotKept(const std::vector<PasswordKey>& signedIn,
+                                        const std::vector<MailboxEntry>& entries)
+{
+    std::vector<PasswordKey> notKept;
+    for (const auto& key : signedIn) {
+        const bool kept = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+            // As the sign-in names them (blanks trimmed): never one an entry may sign in with.
+            return entry.SignIn.Method == SignInMethod::Browser &&
+                   TrimBlanks(entry.UserName) == key.UserName && TrimBlanks(entry.Host) == key.Host;
+        });
+        const bool told = std::any_of(notKept.begin(), notKept.end(), [&](const auto& other) {
+            return other.UserName == key.UserName && other.Host == key.Host;
+        });
+        if (!kept && !told)
+            notKept.push_back({key.UserName, key.Host});
+    }
+    return notKept;
+}
+
 } // namespace vorlane

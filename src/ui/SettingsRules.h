@@ -29,6 +29,12 @@ std::int32_t AcceptedIntervalOnEntering(std::string_view text);
 bool EntryComplete(std::string_view serverName, std::string_view userName,
                    std::string_view pop3Server);
 
+// The browser sign-ins made while the settings dialog was open (their refresh tokens are in the
+// keyring already) that no entry in effect once it closes signs in with: the entry dialog or the
+// settings dialog was cancelled, or the entry signs in otherwise after all. Each once.
+std::vector<PasswordKey> SignInsNotKept(const std::vector<PasswordKey>& signedIn,
+                                        const std::vector<MailboxEntry>& entries);
+
 // The choices of the auto-hide time, in seconds, in the order the list offers them.
 inline constexpr std::array<int, 14> kAutoHideTimes = {1, 2, 3,  4,  5,  6,  7,
                                                        8, 9, 10, 15, 20, 25, 30};

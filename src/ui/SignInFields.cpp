@@ -277,6 +277,8 @@ void SignInFields::SignedIn(const TokenReply& reply)
                               ? services_.tokens->SignedIn(entry, reply, kKeyringLimit)
                               : std::string();
         state = kept.empty() ? tr("Signed in as %1.").arg(Q(entry.UserName)) : Q(kept);
+        if (services_.signedIn)
+            services_.signedIn(entry);
     }
     state_->setText(state);
     ShowMethod();

@@ -37,6 +37,9 @@ struct SignInServices
     // The keyring that keeps entries' passwords, for listing an entry's folders with the
     // password it keeps. Null: only a password typed lists them.
     PasswordStore* passwords = nullptr;
+    // Told of each browser sign-in that succeeded (its user and host), so that the settings
+    // dialog can take it back when no entry keeps it.
+    std::function<void(const PasswordKey&)> signedIn;
 };
 
 // The entry dialog's "Sign in with" choice (password, online account, browser, command) and the

@@ -118,6 +118,25 @@ TEST(SettingsRules, FileFiltersBecomeNameFilters)
     EXPECT_EQ(NameFilters(""), std::vector<std::string>{});
 }
 
+// A browser sign-in made in the settings dialog stays only where an entry in effect signs in
+// with it; one an entry may use is never taken back.
+TEST(SettingsRules, SignInsThatNoEntryKeepsAreTakenBack)
+{
+    MailboxEntry browser{"Cloud", " joe ", "imap.example.org", 10, ""};
+    browser.SignIn.Method = SignInMethod::Browser;
+    MailboxEntry password = browser;
+    password.UserName = "ann";
+    password.SignIn.Method = SignInMethod::Password;
+    const PasswordKey joe{"joe", "imap.example.org"};
+    const PasswordKey ann{"ann", "imap.example.org"};
+    const PasswordKey bob{"bob", "mail.example.org"};
+    EXPECT_EQ(SignInsNotKept({joe, ann, bob, ann}, {browser, password}),
+              (std::vector<PasswordKey>{ann, bob}))
+        << "joe's entry signs in so (its blanks aside); ann's signs in with a password";
+    EXPECT_EQ(SignInsNotKept({joe}, {}), std::vector<PasswordKey>{joe}) << "cancelled";
+    EXPECT_TRUE(SignInsNotKept({}, {browser}).empty());
+}
+
 TEST(SettingsRules, SecurityAndPortRules)
 {
     EXPECT_EQ(SecurityShown(std::nullopt), 0);

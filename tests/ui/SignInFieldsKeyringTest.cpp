@@ -26,12 +26,15 @@ protected:
         SignInServices services;
         services.tokens = tokens.get();
         services.openBrowser = false;
+        services.signedIn = [this](const PasswordKey& key) { signedIn.push_back(key); };
         auto form = std::make_unique<TMailServerSettingsForm>(nullptr, services);
         form->UserNameEdit()->setText(QString::fromStdString(kEntry.UserName));
         form->POP3ServerEdit()->setText(QString::fromStdString(kEntry.Host));
         form->SignIn()->SetSettings(BrowserSettings());
         return form;
     }
+
+    std::vector<PasswordKey> signedIn; // what the dialogs told of
 };
 
 TEST_F(SignInFieldsKeyringTest, SignsInShowsWhoAndALaterDialogKnowsIt)
@@ -52,6 +55,7 @@ TEST_F(SignInFieldsKeyringTest, SignsInShowsWhoAndALaterDialogKnowsIt)
     EXPECT_EQ(fields.SignInButton()->text(), "Si&gn in...");
     EXPECT_EQ(server->Grants("authorization_code"), 1);
     EXPECT_EQ(tokens->SignedInBefore(kEntry, kLimit), std::optional(true));
+    EXPECT_EQ(signedIn, std::vector<PasswordKey>{kEntry}) << "for the settings dialog to know";
 
     auto later = Dialog();
     later->SignIn()->ShowState();
@@ -78,6 +82,7 @@ TEST_F(SignInFieldsKeyringTest, ARefusalIsShownAndASecondClickCancels)
     EXPECT_EQ(fields.StateLabel()->text(), "The sign-in was cancelled.");
     EXPECT_EQ(server->Grants("authorization_code"), 0);
     EXPECT_EQ(tokens->SignedInBefore(kEntry, kLimit), std::optional(false));
+    EXPECT_TRUE(signedIn.empty());
 }
 
 } // namespace
