@@ -116,7 +116,9 @@ bool ImapWatches::Idling(const std::string& entryName) const
 
 std::optional<ImapWatch::Credential> ImapWatches::CredentialOf(const TMailServer& entry) const
 {
-    auto secret = FetchEntrySecret(entry, keyring_, tokens_, kSecretTime, log_);
+    auto secret = FetchEntrySecret(
+        entry, keyring_, tokens_,
+        entry.SignIn.Method == SignInMethod::Password ? kKeyringTime : kTokenTime, log_);
     if (!secret.value)
         return std::nullopt;
     return ImapWatch::Credential{std::move(*secret.value), secret.accessToken};

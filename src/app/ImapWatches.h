@@ -51,8 +51,10 @@ public:
     // takes longer than kCloseMilliseconds is closed as it is. The watches stay paused.
     void Close(const std::function<void()>& done);
     static constexpr int kCloseMilliseconds = 1000;
-    // How long a connection's opening may wait for the entry's password or access token.
-    static constexpr std::chrono::seconds kSecretTime{30};
+    // How long a connection's opening may wait for the entry's password from the keyring, and
+    // for an access token (a refresh may take a round trip to the provider).
+    static constexpr std::chrono::seconds kKeyringTime{5};
+    static constexpr std::chrono::seconds kTokenTime{30};
     // The watch of the named entry is waiting in IDLE.
     bool Idling(const std::string& entryName) const;
 
