@@ -29,7 +29,7 @@ EntrySecret KeyringPassword(const TMailServer& entry, PasswordStore* keyring,
 
 EntrySecret FetchEntrySecret(const TMailServer& entry, PasswordStore* keyring, AccessTokens* tokens,
                              std::chrono::milliseconds timeLimit,
-                            const std::function<void(const std::string&)>& log)
+                             const std::function<void(const std::string&)>& log)
 {
     if (entry.SignIn.Method == SignInMethod::Password) {
         if (entry.PasswordInKeyring())

@@ -47,13 +47,13 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
     std::map<std::string, FolderStatus> statuses;
     for (const auto& folder : folders) {
         const bool first = &folder == &folders.front();
-        auto result = first ? PollFolder(InFolder(entry, folder), displayHeaders, unseenOnly,
-                                         {folders.begin() + 1, folders.end()})
-                            : PollOtherFolder(InFolder(entry, folder),
-                                              statuses.contains(folder)
-                                                  ? std::optional(statuses.at(folder))
-                                                  : std::nullopt,
-                                              displayHeaders, unseenOnly);
+        auto result =
+            first ? PollFolder(InFolder(entry, folder), displayHeaders, unseenOnly,
+                               {folders.begin() + 1, folders.end()})
+                  : PollOtherFolder(InFolder(entry, folder),
+                                    statuses.contains(folder) ? std::optional(statuses.at(folder))
+                                                              : std::nullopt,
+                                    displayHeaders, unseenOnly);
         if (first)
             statuses = std::exchange(statuses_, {});
         if (!result.Succeeded())
@@ -81,14 +81,14 @@ PollResult MailPoll::Poll(const TMailServer& entry, bool displayHeaders, bool un
 }
 
 PollResult MailPoll::PollOtherFolder(const TMailServer& entry,
-                                     const std::optional<FolderStatus>& status,
-                                     bool displayHeaders, bool unseenOnly)
+                                     const std::optional<FolderStatus>& status, bool displayHeaders,
+                                     bool unseenOnly)
 {
     const auto stem = MailboxIdentity::Of(entry).FileStem();
     const bool told = status && status->Complete();
     if (const auto known = folderChecks_.find(stem);
         told && known != folderChecks_.end() && status->Unchanged(known->second.status) &&
-        known->second.displayHeaders == displayHeaders && known->second.unseenOnly == unseenOnly) {
+        known->second.displayHeaders == displayHeaders) {
         log_.LogMessage("IMAP: " + FolderNameShown(entry.Folder) +
                         " has not changed since its last check.");
         known->second.status = *status; // what it tells now may be more (a modification sequence)
@@ -100,7 +100,7 @@ PollResult MailPoll::PollOtherFolder(const TMailServer& entry,
     auto result = PollFolder(entry, displayHeaders, unseenOnly);
     // The status from before the check: what came during it makes the next status differ.
     if (told && result.outcome == PollResult::Outcome::Succeeded)
-        folderChecks_[stem] = {*status, displayHeaders, unseenOnly, result};
+        folderChecks_[stem] = {*status, displayHeaders, result};
     else
         folderChecks_.erase(stem);
     return result;

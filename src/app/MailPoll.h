@@ -135,12 +135,11 @@ private:
     // The status of the other folders that the last poll's first check found.
     std::map<std::string, FolderStatus> statuses_;
     // What the last check of each other folder found, by its mailbox's FileStem, with the
-    // status it began with and how it was asked.
+    // status it began with and whether it fetched headers (an IMAP check's only other choice).
     struct FolderCheck
     {
         FolderStatus status;
         bool displayHeaders = false;
-        bool unseenOnly = false;
         PollResult result;
     };
     std::map<std::string, FolderCheck> folderChecks_;

@@ -207,11 +207,9 @@ std::vector<PasswordKey> SignInsNotKept(const std::vector<PasswordKey>& signedIn
             return entry.SignIn.Method == SignInMethod::Browser &&
                    TrimBlanks(entry.UserName) == key.UserName && TrimBlanks(entry.Host) == key.Host;
         });
-        const bool told = std::any_of(notKept.begin(), notKept.end(), [&](const auto& other) {
-            return other.UserName == key.UserName && other.Host == key.Host;
-        });
-        if (!kept && !told)
-            notKept.push_back({key.UserName, key.Host});
+        const PasswordKey signIn{key.UserName, key.Host};
+        if (!kept && std::find(notKept.begin(), notKept.end(), signIn) == notKept.end())
+            notKept.push_back(signIn);
     }
     return notKept;
 }

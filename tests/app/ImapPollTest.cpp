@@ -7,8 +7,8 @@
 
 #include <QTest>
 #include <algorithm>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace vorlane {
 namespace {

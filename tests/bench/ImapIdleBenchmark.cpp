@@ -1,7 +1,8 @@
 // Prints how soon a message delivered into a watched Dovecot folder is announced: 20 deliveries
 // into each of an entry's two folders, one after the other, each timed from its delivery until
 // the program shows its new-mail message; the entry's interval is ten minutes, so only the
-// server's word (IDLE for the first folder, NOTIFY for the other) can be that quick. It prints; it asserts nothing. Run as root:
+// server's word (IDLE for the first folder, NOTIFY for the other) can be that quick. It prints; it
+// asserts nothing. Run as root:
 //   build/tests/bench/imap_idle_benchmark
 #include "BenchmarkRun.h"
 #include "servers/Dovecot.h"

@@ -1,6 +1,7 @@
 // The check of the IMAP dialogue: the folder opened (with the changes since an earlier check
 // where the server offers QRESYNC), the unseen messages searched, their sizes and headers fetched,
 // and the checks asked for from IDLE.
+#include "mail/MailboxEntry.h"
 #include "mail/imap/ImapDialogue.h"
 #include "mail/imap/ImapSyntax.h"
 #include "util/AsciiCase.h"
@@ -211,7 +212,8 @@ void ImapDialogue::TakeStatus(const ImapResponse& response)
         return;
     const auto asked = std::find_if(
         options_.otherFolders.begin(), options_.otherFolders.end(), [&](const std::string& name) {
-            return name == folder || (AsciiUpper(name) == "INBOX" && AsciiUpper(folder) == "INBOX");
+            return name == folder || (EqualsIgnoringCase(name, kDefaultImapFolder) &&
+                                      EqualsIgnoringCase(folder, kDefaultImapFolder));
         });
     if (asked == options_.otherFolders.end())
         return; // of no folder this entry watches

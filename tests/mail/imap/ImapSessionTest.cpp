@@ -142,7 +142,8 @@ TEST(ImapSession, WithQresyncARepeatCheckAsksOnlyForTheChanges)
 
     s.dialogue.Check(false, nullptr, s.messages);
     s.Receive("a6 OK\r\na7 OK\r\n");
-    EXPECT_EQ(s.Sent(), "DONE\r\na7 NOOP\r\na8 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 100 VANISHED)\r\n");
+    EXPECT_EQ(s.Sent(),
+              "DONE\r\na7 NOOP\r\na8 UID FETCH 1:* (UID FLAGS) (CHANGEDSINCE 100 VANISHED)\r\n");
     // 3 read elsewhere, 5 and 7 gone (in a range wider than what was known), 11 new, 12 new
     // but read already.
     s.Receive("* VANISHED (EARLIER) 4:8\r\n* 1 FETCH (UID 3 FLAGS (\\Seen) MODSEQ (101))\r\n"
@@ -238,8 +239,8 @@ TEST(ImapSession, EveryCheckAsksForTheOtherFoldersStatus)
     EXPECT_EQ(s.Sent(), "a7 IDLE\r\n");
     EXPECT_FALSE(s.dialogue.MailFailed);
     EXPECT_TRUE(s.dialogue.Findings().succeeded);
-    const std::map<std::string, FolderStatus> first{
-        {"Lists", {7, 12, 2, 0}}, {"2024", {0, std::nullopt, 0, 0}}};
+    const std::map<std::string, FolderStatus> first{{"Lists", {7, 12, 2, 0}},
+                                                    {"2024", {0, std::nullopt, 0, 0}}};
     EXPECT_EQ(s.dialogue.FolderStatuses(), first) << "a number out of range is left out";
     EXPECT_EQ(s.dialogue.Findings().folderStatuses, first);
     EXPECT_FALSE(s.dialogue.FolderStatuses().at("2024").Complete());
